@@ -1,0 +1,37 @@
+# The two commands that do all the set-up on a fresh Debian machine:
+#   make play   installs, builds and runs the game (a window with a display, headless autoplay without)
+#   make test   installs, builds and runs every test
+PRESET ?= release
+JOBS ?= $(shell nproc)
+BUILD := build/$(PRESET)
+
+.PHONY: play test deps configure build asan tsan bench clean format
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS) 2>&1 | tail -n 40
+
+play: build
+	@if [ -n "$$DISPLAY" ] || [ "$$SDL_VIDEODRIVER" = "offscreen" ]; then \
+		$(BUILD)/app/lifespan; \
+	else \
+		echo "No display: playing headless (lifespan --headless --autoplay 5)"; \
+		$(BUILD)/app/lifespan --headless --autoplay 5; \
+	fi
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,1 @@
+// The test world lands with the engine core.
