@@ -1,6 +1,8 @@
 # The two commands that do all the set-up on a fresh Debian machine:
 #   make play   installs, builds and runs the game (a window with a display, headless autoplay without)
 #   make test   installs, builds and runs every test
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
 PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
