@@ -1,1 +1,35 @@
-// The test world lands with the engine core.
+#include "engine/testing/test_world.h"
+
+#include "engine/core/type_info.h"
+
+namespace engine::testing {
+
+struct TestWorld::Modules {};
+
+TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
+    EngineOptions eo;
+    eo.fixedDeltaTime = options_.fixedDeltaTime;
+    engine_ = std::make_unique<Engine>(eo);
+    modules_ = std::make_unique<Modules>();
+    RegisterEngineCoreTypes();
+    engine_->CreateScene("Test");
+}
+
+TestWorld::~TestWorld() {
+    engine_.reset();
+    modules_.reset();
+}
+
+void TestWorld::Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine_->Step(options_.frameTime);
+}
+
+void TestWorld::StepSeconds(float seconds) {
+    float done = 0.0f;
+    while (done < seconds) {
+        engine_->Step(options_.frameTime);
+        done += options_.frameTime;
+    }
+}
+
+}  // namespace engine::testing

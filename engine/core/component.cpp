@@ -1,0 +1,41 @@
+#include "engine/core/component.h"
+
+#include "engine/core/coroutine.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+namespace {
+const std::string kEmpty;
+}
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), skipMask_(other.skipMask_) {}
+
+Component::~Component() = default;
+
+Transform* Component::transform() const noexcept { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+std::string Component::GetName() const { return gameObject_ ? gameObject_->name : std::string(); }
+const std::string& Component::name() const { return gameObject_ ? gameObject_->name : kEmpty; }
+const std::string& Component::tag() const { return gameObject_ ? gameObject_->tag : kEmpty; }
+bool Component::CompareTag(const std::string& t) const { return gameObject_ && gameObject_->tag == t; }
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (gameObject_ && Engine::Current()) Engine::Current()->NotifyEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !state_.destroyed;
+}
+
+CoroutineHandle Component::StartCoroutine(Coroutine routine) {
+    return Engine::Get().coroutines().Start(this, std::move(routine));
+}
+void Component::StopCoroutine(const CoroutineHandle& handle) { Engine::Get().coroutines().Stop(handle); }
+void Component::StopAllCoroutines() { Engine::Get().coroutines().StopAll(this); }
+
+}  // namespace engine

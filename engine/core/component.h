@@ -1,0 +1,117 @@
+#pragma once
+// Components and their lifecycle calls. The engine calls them; a component
+// never calls its own lifecycle methods.
+#include <any>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+class Collider2D;
+class Collision;
+class RenderTexture;
+class Coroutine;
+struct CoroutineHandle;
+class TypeInfo;
+
+class Component : public Object {
+public:
+    Component() = default;
+    /// Copies the fields of a component, never its identity or lifecycle state.
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    [[nodiscard]] SceneObject* gameObject() const noexcept { return gameObject_; }
+    [[nodiscard]] Transform* transform() const noexcept;
+    /// The name of the scene object.
+    [[nodiscard]] std::string GetName() const override;
+    [[nodiscard]] const std::string& name() const;
+    [[nodiscard]] const std::string& tag() const;
+    [[nodiscard]] bool CompareTag(const std::string& t) const;
+
+    /// Enabled components receive calls while their object is active.
+    [[nodiscard]] bool enabled() const noexcept { return enabled_; }
+    void SetEnabled(bool value);
+    /// Enabled and on an object that is active in the hierarchy.
+    [[nodiscard]] bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    /// Starts a coroutine owned by this component; its first step runs now.
+    CoroutineHandle StartCoroutine(Coroutine routine);
+    void StopCoroutine(const CoroutineHandle& handle);
+    void StopAllCoroutines();
+
+    /// Calls the registered method of that name on every component of this object.
+    void SendMessage(const std::string& method, const std::any& arg = {}) const;
+
+    // Lifecycle calls, in the order of the frame. Each default body notes that
+    // the type does not override it so that the engine stops calling it.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() { skipMask_ |= kFixedUpdate; }
+    virtual void Update() { skipMask_ |= kUpdate; }
+    virtual void LateUpdate() { skipMask_ |= kLateUpdate; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(Collision* /*collision*/) {}
+    virtual void OnCollisionStay(Collision* /*collision*/) {}
+    virtual void OnCollisionExit(Collision* /*collision*/) {}
+    virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+    virtual void OnMouseDown() {}
+    virtual void OnMouseUp() {}
+    virtual void OnMouseUpAsButton() {}
+    virtual void OnRenderImage(RenderTexture* /*src*/, RenderTexture* /*dst*/) {}
+    virtual void OnPostRender() {}
+    virtual void OnApplicationQuit() {}
+
+    /// Registered type of this component (null for unregistered types).
+    [[nodiscard]] const TypeInfo* GetTypeInfo() const;
+
+    // Lifecycle state, read and written by the engine.
+    enum SkipBits : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    struct State {
+        bool awakened = false;
+        bool enableCalled = false;  ///< OnEnable ran and OnDisable has not yet
+        bool started = false;
+        bool startQueued = false;
+        bool destroyPending = false;
+        bool destroyed = false;
+    };
+    State& state() { return state_; }
+    [[nodiscard]] uint8_t skipMask() const { return skipMask_; }
+
+protected:
+    bool enabled_ = true;
+
+private:
+    friend class SceneObject;
+    SceneObject* gameObject_ = nullptr;
+    State state_;
+    uint8_t skipMask_ = 0;
+};
+
+/// Base of components that scripts and scenes switch on and off.
+class Behaviour : public Component {};
+
+}  // namespace engine
+
+#include "engine/core/scene_object.h"

@@ -1,0 +1,249 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+namespace {
+float SafeInv(float s) { return s == 0.0f ? 0.0f : 1.0f / s; }
+}  // namespace
+
+Transform::Transform(const Transform& other)
+    : Component(other),
+      localPosition_(other.localPosition_),
+      localRotation_(other.localRotation_),
+      localScale_(other.localScale_) {}
+
+Transform* Transform::parent() const {
+    SceneObject* p = gameObject() ? gameObject()->parent() : nullptr;
+    return p ? p->transform() : nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    SceneObject* obj = gameObject();
+    if (!obj) return;
+    if (newParent == parent()) return;
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    Scene* target = nullptr;
+    if (!newParent) {
+        Engine& eng = Engine::Get();
+        target = obj->scene() ? obj->scene() : eng.activeScene();
+        // A root of the persistent scene stays there; others go to the active scene.
+        if (target != eng.persistentScene()) target = eng.activeScene();
+    }
+    obj->Reparent(newParent ? newParent->gameObject() : nullptr, target);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
+        localScale_ = {ws.x * SafeInv(ps.x), ws.y * SafeInv(ps.y), ws.z * SafeInv(ps.z)};
+        MarkDirty();
+    }
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (Transform* p = t->parent()) t = p;
+    return const_cast<Transform*>(t);
+}
+
+int Transform::childCount() const { return gameObject() ? static_cast<int>(gameObject()->childCount()) : 0; }
+
+Transform* Transform::GetChild(int index) const {
+    SceneObject* o = gameObject();
+    if (!o || index < 0 || index >= static_cast<int>(o->childCount())) return nullptr;
+    return o->child(static_cast<size_t>(index))->transform();
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    SceneObject* cur = gameObject();
+    if (!cur || path.empty()) return nullptr;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t cut = path.find('/', i);
+        std::string seg = path.substr(i, cut == std::string::npos ? std::string::npos : cut - i);
+        SceneObject* next = nullptr;
+        for (auto& ch : cur->children()) {
+            if (ch->name == seg) {
+                next = ch.get();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        cur = next;
+        if (cut == std::string::npos) break;
+        i = cut + 1;
+    }
+    return cur->transform();
+}
+
+int Transform::GetSiblingIndex() const { return gameObject() ? gameObject()->SiblingIndex() : 0; }
+
+void Transform::SetSiblingIndex(int index) {
+    SceneObject* o = gameObject();
+    if (!o) return;
+    auto& list = o->parent() ? o->parent()->childrenMutable() : o->scene()->roots();
+    int cur = o->SiblingIndex();
+    if (index < 0) index = 0;
+    if (index >= static_cast<int>(list.size())) index = static_cast<int>(list.size()) - 1;
+    if (cur == index) return;
+    auto owned = std::move(list[static_cast<size_t>(cur)]);
+    list.erase(list.begin() + cur);
+    list.insert(list.begin() + index, std::move(owned));
+    if (Engine::Current()) Engine::Current()->NotifyStructureChanged();
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+void Transform::DetachChildren() {
+    SceneObject* o = gameObject();
+    if (!o) return;
+    while (o->childCount() > 0) o->child(0)->transform()->SetParent(nullptr, true);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == ancestor) return true;
+    return false;
+}
+
+void Transform::MarkDirty() {
+    hasChanged = true;
+    ++version_;
+    if (dirty_) {
+        // Invariant: a dirty transform has only dirty descendants, so the
+        // subtree needs no visit — but versions still have to move.
+        SceneObject* o = gameObject();
+        if (o)
+            for (auto& ch : o->children()) ch->transform()->MarkDirty();
+        return;
+    }
+    dirty_ = true;
+    if (SceneObject* o = gameObject())
+        for (auto& ch : o->children()) ch->transform()->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (Transform* p = parent()) {
+        localToWorld_ = p->localToWorldMatrix() * local;
+        worldRotation_ = (p->rotation() * localRotation_).normalized();
+    } else {
+        localToWorld_ = local;
+        worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    if (dirty_) UpdateWorld();
+    return localToWorld_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    // inverse(T R S) = S^-1 R^-1 T^-1 per level, with 0 for a zero scale axis,
+    // so that the result is always finite.
+    Matrix4x4 inv = Matrix4x4::Scale({SafeInv(localScale_.x), SafeInv(localScale_.y), SafeInv(localScale_.z)}) *
+                    Matrix4x4::Rotate(Quaternion::Inverse(localRotation_)) * Matrix4x4::Translate(-localPosition_);
+    if (Transform* p = parent()) return inv * p->worldToLocalMatrix();
+    return inv;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformVector(Vector3 v) const { return worldToLocalMatrix().MultiplyVector(v); }
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    MarkDirty();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    MarkDirty();
+}
+void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    MarkDirty();
+}
+
+Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+
+void Transform::SetPosition(Vector3 p) {
+    Transform* par = parent();
+    localPosition_ = par ? par->InverseTransformPoint(p) : p;
+    MarkDirty();
+}
+
+Quaternion Transform::rotation() const {
+    if (dirty_) UpdateWorld();
+    return worldRotation_;
+}
+
+void Transform::SetRotation(Quaternion q) {
+    Transform* par = parent();
+    localRotation_ = (par ? Quaternion::Inverse(par->rotation()) * q : q).normalized();
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (Transform* p = parent(); p; p = p->parent()) s = Vector3::Scale(s, p->localScale_);
+    return s;
+}
+
+void Transform::Translate(Vector3 d, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(d) : d));
+}
+
+void Transform::Translate(Vector3 d, Transform* relativeTo) {
+    SetPosition(position() + (relativeTo ? relativeTo->TransformDirection(d) : d));
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+    Quaternion q = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotation_ * q);
+    } else {
+        SetRotation(q * rotation());
+    }
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
+    Quaternion q = Quaternion::AngleAxis(angle, axis);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotation_ * q);
+    } else {
+        SetRotation(q * rotation());
+    }
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
+    Quaternion q = Quaternion::AngleAxis(angle, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+    Vector3 d = worldPosition - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+void Transform::LookAt(const Transform* target, Vector3 worldUp) {
+    if (target) LookAt(target->position(), worldUp);
+}
+
+}  // namespace engine

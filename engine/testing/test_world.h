@@ -1,0 +1,47 @@
+#pragma once
+// A fresh engine per test: null backends, an in-memory settings store,
+// scripted input, and frames stepped with a fixed frame time.
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+
+namespace engine::testing {
+
+struct TestWorldOptions {
+    float frameTime = 0.02f;
+    float fixedDeltaTime = 0.02f;
+    /// Resource root; empty: the repository's resources/ folder.
+    std::string resourceRoot;
+};
+
+class TestWorld {
+public:
+    explicit TestWorld(TestWorldOptions options = {});
+    ~TestWorld();
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
+
+    Engine& engine() { return *engine_; }
+    /// Runs `frames` frames of the fixed frame time.
+    void Step(int frames = 1);
+    /// Runs frames until at least `seconds` of frame time have passed.
+    void StepSeconds(float seconds);
+    [[nodiscard]] float frameTime() const { return options_.frameTime; }
+    void SetFrameTime(float s) { options_.frameTime = s; }
+
+    SceneObject* Create(const std::string& name, SceneObject* parent = nullptr) {
+        return SceneObject::Create(name, parent ? parent->transform() : nullptr);
+    }
+
+private:
+    TestWorldOptions options_;
+    std::unique_ptr<Engine> engine_;
+    struct Modules;
+    std::unique_ptr<Modules> modules_;
+};
+
+}  // namespace engine::testing
