@@ -39,10 +39,12 @@ public:
     /// Loads (or returns the cached) asset of type T; null when missing or of another kind.
     template <class T>
     static T* Load(const std::string& path) {
-        return dynamic_cast<T*>(LoadAny(typeid(T), path));
+        return dynamic_cast<T*>(
+            LoadAny(typeid(T), [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }, path));
     }
-    /// Loads the asset at `path` that a field of type `want` can hold.
-    static Asset* LoadAny(const std::type_info& want, const std::string& path, std::string* error = nullptr);
+    /// Loads the asset at `path` that `accepts` takes, preferring loaders that make exactly `want`.
+    static Asset* LoadAny(const std::type_info& want, const std::function<bool(Asset*)>& accepts,
+                          const std::string& path, std::string* error = nullptr);
     /// All assets of type T in a folder (non-recursive), sorted by path.
     template <class T>
     static std::vector<T*> LoadAll(const std::string& folder) {
@@ -74,6 +76,9 @@ public:
     /// Loads every file under the root; returns one message per failure.
     static std::vector<std::string> CheckAll();
 };
+
+/// Reads settings/layers.json into the layer names; false when missing or broken.
+bool LoadLayerNames();
 
 /// Loads every engine asset kind's loader (text, textures, templates...). Idempotent.
 void RegisterEngineAssetLoaders();

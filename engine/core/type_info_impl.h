@@ -32,8 +32,10 @@ struct LoadContext {
     };
     std::vector<Deferred> deferred;
 
-    /// Loads an asset of the given type by resource path (set by the resource system).
-    std::function<Object*(const std::type_info&, const std::string&, std::string& err)> loadAsset;
+    /// Loads an asset that `accepts` takes, by resource path (set by the resource system).
+    std::function<Object*(const std::type_info& want, const std::function<bool(Asset*)>& accepts,
+                          const std::string& path, std::string& err)>
+        loadAsset;
 
     [[nodiscard]] std::string JsonPath() const {
         std::string p;
@@ -336,7 +338,8 @@ struct FieldTraits<Ref<T>> {
                     return;
                 }
                 std::string err;
-                Object* o = ctx.loadAsset(typeid(T), v.get<std::string>(), err);
+                Object* o = ctx.loadAsset(
+                    typeid(T), [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }, v.get<std::string>(), err);
                 T* t = dynamic_cast<T*>(o);
                 if (!t) {
                     ctx.Error(err.empty() ? "no asset of the field's kind at \"" + v.get<std::string>() + "\"" : err);

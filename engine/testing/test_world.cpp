@@ -1,5 +1,8 @@
 #include "engine/testing/test_world.h"
 
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_manager.h"
+#include "engine/core/layers.h"
 #include "engine/core/type_info.h"
 
 namespace engine::testing {
@@ -12,11 +15,17 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     engine_ = std::make_unique<Engine>(eo);
     modules_ = std::make_unique<Modules>();
     RegisterEngineCoreTypes();
+    RegisterEngineAssetLoaders();
+    Resources::SetRoot(options_.resourceRoot.empty() ? std::string(LIFESPAN_RESOURCES_DIR) : options_.resourceRoot);
+    Layers::Reset();
+    LoadLayerNames();
+    SceneManager::Install(*engine_);
     engine_->CreateScene("Test");
 }
 
 TestWorld::~TestWorld() {
     engine_.reset();
+    Resources::Clear();
     modules_.reset();
 }
 
