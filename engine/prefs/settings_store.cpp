@@ -178,8 +178,8 @@ Opened TryOpen(const std::string& path, int busyTimeoutMs) {
     int persistWal = 1;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
 
-    // Look before changing anything: a file that is not ours must reach the
-    // side folder exactly as it was, so the journal mode is set only after.
+    // Look before changing anything: a file that is not ours must be moved
+    // aside exactly as it was, so the journal mode is set only afterwards.
     Probe check = QueryOne(db, "PRAGMA quick_check");
     if (check.rc != SQLITE_OK) return FailRc(db, check.rc, "quick check");
     if (check.text != "ok") return Fail(db, Status::NotOurs, "quick check: " + FirstLine(check.text));

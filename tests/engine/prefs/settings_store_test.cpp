@@ -275,6 +275,26 @@ TEST_P(SettingsStoreTest, SaveIsHarmlessAndPathTellsTheBackend) {
     }
 }
 
+TEST_P(SettingsStoreTest, ThreadsMayShareAStore) {
+    constexpr int kThreads = 4, kWrites = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kWrites; ++i) {
+                std::string key = Numbered(Numbered("t", t).append("-").c_str(), i);
+                store_->SetInt(key, i);
+                if (store_->GetInt(key, -1) != i) ADD_FAILURE() << key;
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kWrites; ++i)
+            EXPECT_EQ(store_->GetInt(Numbered(Numbered("t", t).append("-").c_str(), i), -1), i);
+    }
+}
+
 TEST(SettingsStoreMemory, StoresAreIndependent) {
     auto a = SettingsStore::InMemory();
     auto b = SettingsStore::InMemory();
