@@ -4,12 +4,15 @@
 #include "engine/assets/scene_manager.h"
 #include "engine/core/layers.h"
 #include "engine/core/type_info.h"
+#include "engine/prefs/player_prefs.h"
 
 namespace engine::testing {
 
 struct TestWorld::Modules {};
 
 TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
+    prefs_ = SettingsStore::InMemory();
+    PlayerPrefs::SetStore(prefs_.get());
     EngineOptions eo;
     eo.fixedDeltaTime = options_.fixedDeltaTime;
     engine_ = std::make_unique<Engine>(eo);
@@ -26,6 +29,7 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
 TestWorld::~TestWorld() {
     engine_.reset();
     Resources::Clear();
+    PlayerPrefs::SetStore(nullptr);
     modules_.reset();
 }
 
