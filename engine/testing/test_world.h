@@ -13,8 +13,10 @@
 namespace engine::testing {
 
 struct TestWorldOptions {
-    float frameTime = 0.02f;
-    float fixedDeltaTime = 0.02f;
+    TestWorldOptions(float frame = 0.02f, float fixedStep = 0.02f, std::string root = {})  // NOLINT
+        : frameTime(frame), fixedDeltaTime(fixedStep), resourceRoot(std::move(root)) {}
+    float frameTime;
+    float fixedDeltaTime;
     /// Resource root; empty: the repository's resources/ folder.
     std::string resourceRoot;
 };

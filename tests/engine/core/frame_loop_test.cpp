@@ -32,7 +32,7 @@ TEST(FrameLoop, PhysicsStepCadenceOverTenThousandFrames) {
     };
     const Case cases[] = {{0.02f, 1, 1}, {1.0f / 60.0f, 0, 1}, {0.05f, 2, 3}, {0.01f, 0, 1}};
     for (const Case& c : cases) {
-        engine::testing::TestWorld world({c.frameTime});
+        engine::testing::TestWorld world(engine::testing::TestWorldOptions(c.frameTime));
         auto* counter = world.Create("C")->AddComponent<StepCounter>();
         long long prev = 0;
         int minSeen = 99, maxSeen = -1;
@@ -54,7 +54,7 @@ TEST(FrameLoop, PhysicsStepCadenceOverTenThousandFrames) {
 }
 
 TEST(FrameLoop, AtMostEightStepsPerFrame) {
-    engine::testing::TestWorld world({1.0f});
+    engine::testing::TestWorld world(engine::testing::TestWorldOptions(1.0f));
     auto* counter = world.Create("C")->AddComponent<StepCounter>();
     world.Step();
     EXPECT_EQ(counter->steps, 8);
