@@ -109,7 +109,8 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
             size_t start = 0;
             while (start <= v.size()) {
                 size_t cut = v.find(',', start);
-                std::string item = v.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+                std::string item =
+                    v.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
                 long long f = 0;
                 if (!ParseLong(item, f) || f < 0) {
                     error = "--taps needs frame numbers separated by commas, got '" + v + "'";

@@ -16,7 +16,8 @@ void RegisterAllTypes() {
 
 void InstallModules(engine::Engine& engine, bool /*headless*/) {
     engine::Layers::Reset();
-    if (!engine::LoadLayerNames()) engine::log::Warn("settings/layers.json is missing; only the built-in layers exist");
+    if (!engine::LoadLayerNames())
+        engine::log::Warn("settings/layers.json is missing; only the built-in layers exist");
     engine::SceneManager::Install(engine);
 }
 

@@ -40,8 +40,10 @@ int CheckResources(const std::string& root) {
     auto failures = engine::Resources::CheckAll();
     size_t files = 0;
     std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(root, ec)) files += e.is_regular_file();
-    for (auto& f : failures) std::printf("FAIL %s\n", f.c_str());
+    for (auto& e : fs::recursive_directory_iterator(root, ec))
+        files += e.is_regular_file();
+    for (auto& f : failures)
+        std::printf("FAIL %s\n", f.c_str());
     if (failures.empty()) {
         std::printf("check-resources: %zu files under %s, all load\n", files, root.c_str());
         return 0;
@@ -68,7 +70,8 @@ int LifespanMain(int argc, char** argv) {
     if (!opt.logFile.empty()) engine::log::SetFile(opt.logFile);
     std::string root = ResourceRoot(opt);
     if (!fs::is_directory(root)) {
-        std::fprintf(stderr, "lifespan: the resource folder '%s' does not exist (see --resources)\n", root.c_str());
+        std::fprintf(stderr, "lifespan: the resource folder '%s' does not exist (see --resources)\n",
+                     root.c_str());
         return 2;
     }
     if (opt.checkResources) return CheckResources(root);
@@ -78,7 +81,8 @@ int LifespanMain(int argc, char** argv) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const char* driver = std::getenv("SDL_VIDEODRIVER");
-        bool haveDisplay = (display && *display) || (wayland && *wayland) || (driver && std::string(driver) == "offscreen");
+        bool haveDisplay =
+            (display && *display) || (wayland && *wayland) || (driver && std::string(driver) == "offscreen");
         if (!haveDisplay) {
             std::fprintf(stderr,
                          "lifespan: no display found (DISPLAY is not set). Run 'lifespan --headless' or "
@@ -103,7 +107,8 @@ int LifespanMain(int argc, char** argv) {
         InstallModules(eng, headless);
         std::string scene = opt.scene.empty() ? StartSceneName() : opt.scene;
         if (!engine::SceneManager::LoadScene(scene)) {
-            std::fprintf(stderr, "lifespan: cannot start: scene '%s' is missing or broken (see the log above)\n",
+            std::fprintf(stderr,
+                         "lifespan: cannot start: scene '%s' is missing or broken (see the log above)\n",
                          scene.c_str());
             code = 1;
         } else {
@@ -112,7 +117,8 @@ int LifespanMain(int argc, char** argv) {
                 std::printf("autoplay: the game scene is not part of this build; running the start scene\n");
             engine::RunStats stats = engine::RunHeadless(eng, frames, opt.frameTime);
             std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
-                        stats.frames, stats.simulatedSeconds, stats.wallSeconds, stats.maxFrameWallSeconds * 1000.0);
+                        stats.frames, stats.simulatedSeconds, stats.wallSeconds,
+                        stats.maxFrameWallSeconds * 1000.0);
         }
         engine::Resources::Clear();
     }

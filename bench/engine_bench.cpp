@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_info_impl.h"
 #include "engine/testing/test_world.h"
-#include "bench_ratio.h"
 
 using namespace engine;
 
@@ -42,12 +42,15 @@ struct PlainObject {
 void BM_FrameStep(benchmark::State& state) {
     engine::testing::TestWorld world;
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) world.Create("o" + std::to_string(i))->AddComponent<Mover>();
+    for (int i = 0; i < n; ++i)
+        world.Create("o" + std::to_string(i))->AddComponent<Mover>();
     world.Step();  // starts
-    for (auto _ : state) world.Step();
+    for (auto _ : state)
+        world.Step();
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -64,7 +67,8 @@ void BM_PlainLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -94,7 +98,8 @@ struct TemplateFixture {
 };
 
 void DestroyAll(Engine& eng, std::vector<SceneObject*>& made) {
-    for (SceneObject* o : made) eng.DestroyImmediate(o);
+    for (SceneObject* o : made)
+        eng.DestroyImmediate(o);
     made.clear();
 }
 

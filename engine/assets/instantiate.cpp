@@ -31,14 +31,15 @@ std::unique_ptr<SceneObject> CopyNode(const SceneObject& src, RefRemap& remap) {
         if (c->state().destroyed) continue;
         const TypeInfo* info = c->GetTypeInfo();
         if (!info || !info->clone) {
-            log::Error("Instantiate: component {} on '{}' is not registered and is not copied", typeid(*c).name(),
-                       src.name);
+            log::Error("Instantiate: component {} on '{}' is not registered and is not copied",
+                       typeid(*c).name(), src.name);
             continue;
         }
         Component* cc = copy->AddComponentRaw(info->clone(*c));
         remap.Add(c, cc);
     }
-    for (auto& ch : src.children()) copy->AddDetachedChild(CopyNode(*ch, remap));
+    for (auto& ch : src.children())
+        copy->AddDetachedChild(CopyNode(*ch, remap));
     return copy;
 }
 
@@ -47,7 +48,8 @@ void RemapTree(SceneObject* obj, const RefRemap& remap) {
         const TypeInfo* info = c->GetTypeInfo();
         if (info && info->HasRefs()) RemapFields(*info, static_cast<Component*>(c.get()), remap);
     }
-    for (auto& ch : obj->children()) RemapTree(ch.get(), remap);
+    for (auto& ch : obj->children())
+        RemapTree(ch.get(), remap);
 }
 
 SceneObject* Place(std::unique_ptr<SceneObject> tree, Transform* parent) {
@@ -106,7 +108,8 @@ SceneObject* Instantiate(const SceneObject* original, Transform* parent, bool wo
     return obj;
 }
 
-SceneObject* Instantiate(const SceneObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+SceneObject* Instantiate(const SceneObject* original, Vector3 position, Quaternion rotation,
+                         Transform* parent) {
     if (!original) return nullptr;
     auto tree = CloneTree(*original);
     tree->name += "(Clone)";

@@ -18,9 +18,11 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& source, RefRemap* rema
 /// An instance of a template under `parent` (or at the root of the active
 /// scene), placed by the template's own local values. Named "<name>(Clone)".
 SceneObject* Instantiate(const Template* original, Transform* parent = nullptr);
-SceneObject* Instantiate(const Template* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+SceneObject* Instantiate(const Template* original, Vector3 position, Quaternion rotation,
+                         Transform* parent = nullptr);
 /// A copy of a live (or template) object; with `worldPositionStays` it keeps its world placement.
-SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr,
+                         bool worldPositionStays = false);
 SceneObject* Instantiate(const SceneObject* original, Vector3 position, Quaternion rotation,
                          Transform* parent = nullptr);
 
@@ -33,7 +35,8 @@ T* Instantiate(const T* component, Transform* parent = nullptr) {
     for (size_t i = 0; i < src->components().size(); ++i)
         if (src->components()[i].get() == component) index = i;
     SceneObject* copy = Instantiate(src, parent, false);
-    return copy && index < copy->components().size() ? dynamic_cast<T*>(copy->components()[index].get()) : nullptr;
+    return copy && index < copy->components().size() ? dynamic_cast<T*>(copy->components()[index].get())
+                                                     : nullptr;
 }
 
 }  // namespace engine

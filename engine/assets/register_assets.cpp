@@ -26,7 +26,8 @@ bool LoadLayerNames() {
     if (!text) return false;
     auto doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_object()) {
-        log::Error("settings/layers.json: expected {{\"kind\": \"settings\", \"layers\": {{\"name\": index}}}}");
+        log::Error(
+            "settings/layers.json: expected {{\"kind\": \"settings\", \"layers\": {{\"name\": index}}}}");
         return false;
     }
     Layers::Reset();

@@ -65,7 +65,9 @@ void Resources::SetRoot(const std::string& folder) {
     S().root = ec ? folder : p.string();
 }
 
-const std::string& Resources::Root() { return S().root; }
+const std::string& Resources::Root() {
+    return S().root;
+}
 
 std::optional<std::string> Resources::Normalize(const std::string& path) {
     auto refuse = [&](const char* why) -> std::optional<std::string> {
@@ -160,7 +162,8 @@ Asset* Resources::LoadAny(const std::type_info& want, const std::function<bool(A
         f += ext;
         if (fs::is_regular_file(f, ec)) files.emplace_back(f.string(), ext);
     }
-    if (base.has_extension() && fs::is_regular_file(base, ec)) files.emplace_back(base.string(), base.extension().string());
+    if (base.has_extension() && fs::is_regular_file(base, ec))
+        files.emplace_back(base.string(), base.extension().string());
     if (files.empty()) {
         setError("no resource at \"" + *norm + "\"");
         return nullptr;
@@ -183,7 +186,8 @@ Asset* Resources::LoadAny(const std::type_info& want, const std::function<bool(A
                 log::Error("resources: {}", lastError);
                 continue;
             }
-            if (doc.is_object() && doc.contains("kind") && doc["kind"].is_string()) kind = doc["kind"].get<std::string>();
+            if (doc.is_object() && doc.contains("kind") && doc["kind"].is_string())
+                kind = doc["kind"].get<std::string>();
         }
         // Loaders that make exactly the wanted type first, then the others.
         std::vector<const LoaderEntry*> cands;
@@ -192,7 +196,8 @@ Asset* Resources::LoadAny(const std::type_info& want, const std::function<bool(A
             if (isJson && l.jsonKind != "*" && l.jsonKind != kind) continue;
             cands.push_back(&l);
         }
-        std::stable_partition(cands.begin(), cands.end(), [&](const LoaderEntry* l) { return l->produces == wantIdx; });
+        std::stable_partition(cands.begin(), cands.end(),
+                              [&](const LoaderEntry* l) { return l->produces == wantIdx; });
         for (const LoaderEntry* l : cands) {
             bool cached = false;
             for (auto& e : S().cache[*norm])
@@ -267,7 +272,9 @@ void Resources::UnloadUnusedAssets() {
     }
 }
 
-void Resources::Clear() { S().cache.clear(); }
+void Resources::Clear() {
+    S().cache.clear();
+}
 
 std::vector<std::string> Resources::CheckAll() {
     std::vector<std::string> failures;
@@ -310,14 +317,16 @@ std::vector<std::string> Resources::CheckAll() {
             }
             std::string kind = doc["kind"].get<std::string>();
             bool anyLoader = false;
-            for (auto& l : S().loaders) anyLoader |= l.extension == ".json" && l.jsonKind == kind;
+            for (auto& l : S().loaders)
+                anyLoader |= l.extension == ".json" && l.jsonKind == kind;
             if (!anyLoader) {
                 failures.push_back(relStr + ": unknown kind \"" + kind + "\"");
                 continue;
             }
         }
         std::string err;
-        Asset* a = LoadAny(typeid(Asset), [](Asset*) { return true; }, resPath, &err);
+        Asset* a = LoadAny(
+            typeid(Asset), [](Asset*) { return true; }, resPath, &err);
         if (!a) failures.push_back(relStr + ": " + err);
     }
     return failures;

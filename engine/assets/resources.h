@@ -17,10 +17,10 @@ namespace engine {
 
 /// What a loader is given: the normalised resource path, the file, and its bytes.
 struct ResourceFile {
-    std::string resourcePath;  ///< "ui/tiao03"
-    std::string filePath;      ///< absolute path of the file on disk
-    std::string extension;     ///< ".png"
-    const std::string* bytes;  ///< file contents
+    std::string resourcePath;              ///< "ui/tiao03"
+    std::string filePath;                  ///< absolute path of the file on disk
+    std::string extension;                 ///< ".png"
+    const std::string* bytes;              ///< file contents
     const nlohmann::json* json = nullptr;  ///< parsed document for .json files
 };
 
@@ -39,8 +39,8 @@ public:
     /// Loads (or returns the cached) asset of type T; null when missing or of another kind.
     template <class T>
     static T* Load(const std::string& path) {
-        return dynamic_cast<T*>(
-            LoadAny(typeid(T), [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }, path));
+        return dynamic_cast<T*>(LoadAny(
+            typeid(T), [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }, path));
     }
     /// Loads the asset at `path` that `accepts` takes, preferring loaders that make exactly `want`.
     static Asset* LoadAny(const std::type_info& want, const std::function<bool(Asset*)>& accepts,

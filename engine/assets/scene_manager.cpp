@@ -57,7 +57,9 @@ void Activate(Engine& eng, SceneAsset* asset, const std::string& name) {
 
 }  // namespace
 
-bool SceneManager::Exists(const std::string& name) { return FindScene(name) != nullptr; }
+bool SceneManager::Exists(const std::string& name) {
+    return FindScene(name) != nullptr;
+}
 
 bool SceneManager::LoadScene(const std::string& name) {
     Engine& eng = Engine::Get();
@@ -78,7 +80,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
-Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
+Scene* SceneManager::GetActiveScene() {
+    return Engine::Get().activeScene();
+}
 
 void SceneManager::Install(Engine& engine) {
     if (engine.GetService<SceneLoads>()) return;
@@ -101,8 +105,9 @@ void SceneManager::Install(Engine& engine) {
                 if (p.framesRun == 0) {
                     p.asset = FindScene(p.name);
                     if (!p.asset) {
-                        log::Error("Scene '{}' couldn't be loaded: there is no scenes/{}.json (or it is broken)",
-                                   p.name, p.name);
+                        log::Error(
+                            "Scene '{}' couldn't be loaded: there is no scenes/{}.json (or it is broken)",
+                            p.name, p.name);
                         p.failed = true;  // its progress never reaches 0.9
                         keep.push_back(std::move(p));
                         continue;
@@ -118,7 +123,8 @@ void SceneManager::Install(Engine& engine) {
                 }
                 keep.push_back(std::move(p));
             }
-            for (auto& k : keep) loads->pending.push_back(std::move(k));
+            for (auto& k : keep)
+                loads->pending.push_back(std::move(k));
         },
         -1000);
 }

@@ -20,15 +20,17 @@ using json = nlohmann::json;
 // Templates being built on this thread, to refuse a template that includes itself.
 thread_local std::vector<std::string> building;
 
-const std::set<std::string> kNodeKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                         "components", "children", "template", "overrides", "comment"};
+const std::set<std::string> kNodeKeys = {"name",     "tag",      "layer",     "active",
+                                         "position", "rotation", "scale",     "components",
+                                         "children", "template", "overrides", "comment"};
 
 void ApplyPlacement(SceneObject* obj, const json& node, LoadContext& ctx) {
     Transform* t = obj->transform();
     if (node.contains("position")) {
         LoadContext::Scope s(ctx, "position");
         float v[3];
-        if (ReadFloats(node["position"], ctx, v, 3, 3, "an array of 3 numbers")) t->SetLocalPosition({v[0], v[1], v[2]});
+        if (ReadFloats(node["position"], ctx, v, 3, 3, "an array of 3 numbers"))
+            t->SetLocalPosition({v[0], v[1], v[2]});
     }
     if (node.contains("rotation")) {
         LoadContext::Scope s(ctx, "rotation");
@@ -44,7 +46,8 @@ void ApplyPlacement(SceneObject* obj, const json& node, LoadContext& ctx) {
             t->SetLocalScale({f, f, f});
         } else {
             float v[3];
-            if (ReadFloats(sc, ctx, v, 3, 3, "a number or an array of 3 numbers")) t->SetLocalScale({v[0], v[1], v[2]});
+            if (ReadFloats(sc, ctx, v, 3, 3, "a number or an array of 3 numbers"))
+                t->SetLocalScale({v[0], v[1], v[2]});
         }
     }
 }
@@ -72,7 +75,8 @@ void ApplyHeader(SceneObject* obj, const json& node, LoadContext& ctx) {
         if (l.is_string()) {
             int idx = Layers::NameToLayer(l.get<std::string>());
             if (idx < 0) {
-                ctx.Error("unknown layer \"" + l.get<std::string>() + "\" (layers are named in settings/layers.json)");
+                ctx.Error("unknown layer \"" + l.get<std::string>() +
+                          "\" (layers are named in settings/layers.json)");
             } else {
                 obj->layer = idx;
             }
@@ -323,7 +327,8 @@ void RegisterTemplateLoaders() {
                                   std::string stem = f.resourcePath.substr(f.resourcePath.rfind('/') + 1);
                                   auto r = BuildTemplate(f.resourcePath + ".json", stem, *f.json);
                                   if (!r.root) {
-                                      for (auto& e : r.errors) log::Error("template: {}", e);
+                                      for (auto& e : r.errors)
+                                          log::Error("template: {}", e);
                                       err = r.errors.empty() ? "template refused" : r.errors.front();
                                       return nullptr;
                                   }
@@ -336,7 +341,8 @@ void RegisterTemplateLoaders() {
                                   std::string stem = f.resourcePath.substr(f.resourcePath.rfind('/') + 1);
                                   auto r = BuildScene(f.resourcePath + ".json", stem, *f.json);
                                   if (!r.root) {
-                                      for (auto& e : r.errors) log::Error("scene: {}", e);
+                                      for (auto& e : r.errors)
+                                          log::Error("scene: {}", e);
                                       err = r.errors.empty() ? "scene refused" : r.errors.front();
                                       return nullptr;
                                   }

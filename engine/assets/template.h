@@ -45,9 +45,11 @@ struct TemplateLoadResult {
 };
 
 /// Builds a dormant tree from a template document ("kind": "template", "root": {...}).
-TemplateLoadResult BuildTemplate(const std::string& file, const std::string& defaultName, const nlohmann::json& doc);
+TemplateLoadResult BuildTemplate(const std::string& file, const std::string& defaultName,
+                                 const nlohmann::json& doc);
 /// Builds the roots of a scene document ("kind": "scene", "roots": [...]) under a container.
-TemplateLoadResult BuildScene(const std::string& file, const std::string& sceneName, const nlohmann::json& doc);
+TemplateLoadResult BuildScene(const std::string& file, const std::string& sceneName,
+                              const nlohmann::json& doc);
 /// Registers the "template" and "scene" JSON kinds with the resource system.
 void RegisterTemplateLoaders();
 /// Parses and builds a template from JSON text (for tools and benchmarks).

@@ -28,7 +28,9 @@ struct LayerMask {
     static std::string LayerToName(int layer) { return Layers::LayerToName(layer); }
     /// Mask of the named layers; unknown names add nothing.
     static int GetMask(const std::vector<std::string>& layerNames);
-    [[nodiscard]] constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1; }
+    [[nodiscard]] constexpr bool Contains(int layer) const {
+        return layer >= 0 && layer < 32 && (value >> layer) & 1;
+    }
 };
 
 }  // namespace engine

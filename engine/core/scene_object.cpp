@@ -83,12 +83,14 @@ void SceneObject::SetActive(bool value) {
 
 void SceneObject::RefreshActiveInHierarchy() {
     activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    for (auto& ch : children_) ch->RefreshActiveInHierarchy();
+    for (auto& ch : children_)
+        ch->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetSceneRecursive(Scene* s) {
     scene_ = s;
-    for (auto& ch : children_) ch->SetSceneRecursive(s);
+    for (auto& ch : children_)
+        ch->SetSceneRecursive(s);
 }
 
 Component* SceneObject::AddComponentRaw(std::unique_ptr<Component> c) {

@@ -109,5 +109,5 @@ private:
 
 }  // namespace engine
 
-#include "engine/core/scene_object_inl.h"
 #include "engine/core/component_inl.h"
+#include "engine/core/scene_object_inl.h"

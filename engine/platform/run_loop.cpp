@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 }  // namespace
 
 RunStats RunHeadless(Engine& engine, long long frames, float frameTime,

@@ -19,7 +19,8 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     modules_ = std::make_unique<Modules>();
     RegisterEngineCoreTypes();
     RegisterEngineAssetLoaders();
-    Resources::SetRoot(options_.resourceRoot.empty() ? std::string(LIFESPAN_RESOURCES_DIR) : options_.resourceRoot);
+    Resources::SetRoot(options_.resourceRoot.empty() ? std::string(LIFESPAN_RESOURCES_DIR)
+                                                     : options_.resourceRoot);
     Layers::Reset();
     LoadLayerNames();
     SceneManager::Install(*engine_);
@@ -34,7 +35,8 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::Step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->Step(options_.frameTime);
+    for (int i = 0; i < frames; ++i)
+        engine_->Step(options_.frameTime);
 }
 
 void TestWorld::StepSeconds(float seconds) {

@@ -12,9 +12,11 @@ std::optional<LaunchOptions> Parse(std::vector<std::string> args, std::string* e
 }  // namespace
 
 TEST(CommandLine, ReadsEveryFlag) {
-    auto o = Parse({"--headless", "--frames", "120", "--frame-time", "0.02", "--seed", "42", "--data-dir", "/tmp/d",
-                    "--resources", "res", "--scene", "Game", "--autoplay", "5", "--taps", "10,20,30", "--trace",
-                    "--level", "3", "--screenshot", "out.png"});
+    auto o =
+        Parse({"--headless", "--frames", "120",         "--frame-time", "0.02",    "--seed", "42",
+               "--data-dir", "/tmp/d",   "--resources", "res",          "--scene", "Game",   "--autoplay",
+               "5",          "--taps",   "10,20,30",    "--trace",      "--level", "3",      "--screenshot",
+               "out.png"});
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->frames, 120);

@@ -72,8 +72,10 @@ protected:
     Templates() : root_(fs::temp_directory_path() / ("lifespan-tpl-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "settings");
-        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json", root_ / "settings/layers.json");
-        world_ = std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions{0.02f, 0.02f, root_.string()});
+        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json",
+                      root_ / "settings/layers.json");
+        world_ = std::make_unique<engine::testing::TestWorld>(
+            engine::testing::TestWorldOptions{0.02f, 0.02f, root_.string()});
         RegisterEnum<Mode>({{"Walk", Mode::Walk}, {"Run", Mode::Run}});
         TypeRegistry::Register<Mover>("Mover");
     }
@@ -195,11 +197,13 @@ TEST_F(Templates, BrokenTemplatesAreRefusedWithFileAndPath) {
          "broken/unknown_component.json: /root/components/0: unknown component type 'Nope'"},
         {"unknown_field", R"({"kind":"template","root":{"components":[{"type":"Mover","sped":1}]}})",
          "broken/unknown_field.json: /root/components/0/sped: unknown field 'sped' of Mover"},
-        {"wrong_kind", R"({"kind":"template","root":{"children":[{"components":[{"type":"Mover","speed":"fast"}]}]}})",
+        {"wrong_kind",
+         R"({"kind":"template","root":{"children":[{"components":[{"type":"Mover","speed":"fast"}]}]}})",
          "broken/wrong_kind.json: /root/children/0/components/0/speed: expected a number, got a string"},
         {"wrong_vector", R"({"kind":"template","root":{"position":[1,2]}})",
          "broken/wrong_vector.json: /root/position: expected an array of 3 numbers, got an array"},
-        {"dangling_ref", R"({"kind":"template","root":{"components":[{"type":"Mover","other":"Missing/Child"}]}})",
+        {"dangling_ref",
+         R"({"kind":"template","root":{"components":[{"type":"Mover","other":"Missing/Child"}]}})",
          "broken/dangling_ref.json: /root/components/0/other: no object at \"Missing/Child\""},
         {"bad_enum", R"({"kind":"template","root":{"components":[{"type":"Mover","mode":"Fly"}]}})",
          "broken/bad_enum.json: /root/components/0/mode: unknown value \"Fly\" (one of: Walk, Run)"},
@@ -208,10 +212,13 @@ TEST_F(Templates, BrokenTemplatesAreRefusedWithFileAndPath) {
         {"self_include", R"({"kind":"template","root":{"children":[{"template":"broken/self_include"}]}})",
          "includes itself"},
         {"missing_nested", R"({"kind":"template","root":{"children":[{"template":"broken/none"}]}})",
-         "broken/missing_nested.json: /root/children/0/template: nested template \"broken/none\" cannot be used"},
-        {"bad_method", R"({"kind":"template","root":{"components":[{"type":"Mover","onHit":[{"component":"Mover","method":"Pong"}]}]}})",
+         "broken/missing_nested.json: /root/children/0/template: nested template \"broken/none\" cannot be "
+         "used"},
+        {"bad_method",
+         R"({"kind":"template","root":{"components":[{"type":"Mover","onHit":[{"component":"Mover","method":"Pong"}]}]}})",
          "'Mover' has no registered method 'Pong'"},
-        {"unknown_key", R"({"kind":"template","root":{"colour":1}})", "broken/unknown_key.json: /root/colour: unknown key 'colour'"},
+        {"unknown_key", R"({"kind":"template","root":{"colour":1}})",
+         "broken/unknown_key.json: /root/colour: unknown key 'colour'"},
     };
     for (const Case& c : cases) {
         Write(std::string("broken/") + c.name + ".json", c.json);
@@ -230,7 +237,8 @@ TEST_F(Templates, BrokenTemplatesAreRefusedWithFileAndPath) {
 TEST_F(Templates, ResourcePathsStayInsideTheRoot) {
     Write("ok/file.txt", "hello");
     Write("../outside-secret.txt", "secret");
-    const char* refused[] = {"../outside-secret", "ok/../../outside-secret", "/etc/passwd", "ok\\file", "C:/x", "", "~/x"};
+    const char* refused[] = {
+        "../outside-secret", "ok/../../outside-secret", "/etc/passwd", "ok\\file", "C:/x", "", "~/x"};
     for (const char* p : refused) {
         log::Capture cap;
         EXPECT_FALSE(Resources::LoadText(p).has_value()) << p;
@@ -247,5 +255,6 @@ TEST_F(Templates, LoadOfAnotherKindGivesNone) {
     Write("notes.txt", "just text");
     EXPECT_EQ(Resources::Load<Template>("notes"), nullptr);
     EXPECT_NE(Resources::Load<Template>("Level/prefab/month"), nullptr);
-    EXPECT_EQ(Resources::Load<Template>("Level/prefab/month"), Resources::Load<Template>("Level/prefab/month"));
+    EXPECT_EQ(Resources::Load<Template>("Level/prefab/month"),
+              Resources::Load<Template>("Level/prefab/month"));
 }

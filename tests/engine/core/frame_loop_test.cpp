@@ -44,8 +44,8 @@ TEST(FrameLoop, PhysicsStepCadenceOverTenThousandFrames) {
             maxSeen = std::max(maxSeen, n);
         }
         // Exact total: floor(frames * frameTime / step), computed in double from the same floats.
-        long long expected = static_cast<long long>(std::floor(10000.0 * static_cast<double>(c.frameTime) /
-                                                                static_cast<double>(0.02f) + 1e-6));
+        long long expected = static_cast<long long>(
+            std::floor(10000.0 * static_cast<double>(c.frameTime) / static_cast<double>(0.02f) + 1e-6));
         EXPECT_EQ(counter->steps, expected) << c.frameTime;
         EXPECT_EQ(minSeen, c.minPerFrame) << c.frameTime;
         EXPECT_EQ(maxSeen, c.maxPerFrame) << c.frameTime;
@@ -65,7 +65,9 @@ TEST(FrameLoop, AtMostEightStepsPerFrame) {
 TEST(FrameLoop, HooksRunInFrameOrder) {
     engine::testing::TestWorld world;
     std::vector<std::string> order;
-    auto add = [&](Phase p, const char* name) { world.engine().AddHook(p, [&order, name] { order.push_back(name); }); };
+    auto add = [&](Phase p, const char* name) {
+        world.engine().AddHook(p, [&order, name] { order.push_back(name); });
+    };
     add(Phase::EndOfFrame, "end");
     add(Phase::Render, "render");
     add(Phase::AfterFrameSteps, "after");
@@ -76,8 +78,8 @@ TEST(FrameLoop, HooksRunInFrameOrder) {
     add(Phase::UIEvents, "ui");
     add(Phase::Input, "input");
     world.Step();
-    EXPECT_EQ(order, (std::vector<std::string>{"input", "ui", "simulate", "contacts", "tweens", "brain", "after",
-                                               "render", "end"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "ui", "simulate", "contacts", "tweens", "brain",
+                                               "after", "render", "end"}));
 }
 
 namespace {

@@ -81,7 +81,8 @@ TEST_F(Transforms, FindByNameAndPathIncludesInactiveChildren) {
     EXPECT_EQ(canvas->transform()->Find("Panel/logo"), logo->transform());
     EXPECT_EQ(canvas->transform()->Find("Panel"), panel->transform());
     EXPECT_EQ(canvas->transform()->Find("logo"), nullptr);  // only direct children by name
-    EXPECT_EQ(world.engine().FindActive("Canvas/Panel"), nullptr);  // the global find sees active objects only
+    EXPECT_EQ(world.engine().FindActive("Canvas/Panel"),
+              nullptr);  // the global find sees active objects only
     panel->SetActive(true);
     EXPECT_EQ(world.engine().FindActive("Canvas/Panel"), panel);
     EXPECT_EQ(world.engine().FindActive("logo"), logo);
