@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/objects.h"
 #include "engine/testing/test_world.h"
 
 using namespace engine;
@@ -110,4 +111,29 @@ TEST_F(Transforms, EulerRoundTripThroughTheTransform) {
     Vector3 cur = a->transform()->localEulerAngles();
     a->transform()->SetLocalEulerAngles({-90, cur.y, cur.z});
     EXPECT_TRUE(a->transform()->localRotation() == Quaternion::Euler(-90, 45, 10));
+}
+
+namespace {
+class Marker : public Behaviour {};
+}  // namespace
+
+TEST_F(Transforms, GlobalFindsSeeActiveObjectsOnly) {
+    SceneObject* a = world.Create("A");
+    a->tag = "item";
+    a->AddComponent<Marker>();
+    SceneObject* b = world.Create("B");
+    b->tag = "item";
+    b->AddComponent<Marker>()->SetEnabled(false);
+    SceneObject* c = world.Create("C", a);
+    c->AddComponent<Marker>();
+    c->SetActive(false);
+    EXPECT_EQ(engine::FindGameObjectsWithTag("item").size(), 2u);
+    EXPECT_EQ(engine::FindObjectsOfType<Marker>().size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<Marker>(true).size(), 3u);
+    EXPECT_EQ(engine::Find("C"), nullptr);
+    EXPECT_EQ(engine::Find("A"), a);
+    engine::Destroy(a);
+    EXPECT_EQ(engine::Find("A"), a);  // still there until the end of the frame
+    world.Step();
+    EXPECT_EQ(engine::Find("A"), nullptr);
 }
