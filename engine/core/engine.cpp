@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +15,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_info.h"
 
 namespace engine {
 
