@@ -20,8 +20,13 @@
 namespace engine {
 
 namespace {
-const char* TypeName(const Component* c) {
-    return typeid(*c).name();
+std::string TypeName(const Component* c) {
+    if (const TypeInfo* info = c->GetTypeInfo()) return info->name;
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(*c).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && d ? d : typeid(*c).name();
+    std::free(d);  // NOLINT: allocated by the demangler
+    return out;
 }
 }  // namespace
 
