@@ -1,5 +1,7 @@
 #include "net/client_request.h"
 
+#include <cstring>
+
 std::array<uint8_t, 4> ClientRequest::WriterInt(int32_t value) {
     auto u = static_cast<uint32_t>(value);
     return {static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8),
@@ -26,15 +28,19 @@ std::vector<uint8_t> ClientRequest::ToBytes() {
     messageContentLength = n;
     Len = n <= 0 ? 4 : 6 + n;
 
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(Len) + 5);
-    out.push_back(Flag);
-    auto put = [&out](const auto& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
+    // One allocation of the exact size, then the fields written in place.
+    std::vector<uint8_t> out(static_cast<size_t>(Len) + 5);
+    uint8_t* p = out.data();
+    auto put = [&p](const auto& bytes) {
+        std::memcpy(p, bytes.data(), bytes.size());
+        p += bytes.size();
+    };
+    *p++ = Flag;
     put(WriterInt(Len));
     put(WriterInt(headCode));
     if (n >= 1) {
         put(WriteShort(n));
-        out.insert(out.end(), messageContent.begin(), messageContent.end());
+        put(messageContent);
     }
     totelLenght = static_cast<int32_t>(out.size());
     return out;
