@@ -17,7 +17,8 @@ namespace {
 std::vector<uint8_t> Random(size_t n) {
     std::vector<uint8_t> v(n);
     std::mt19937 rng(42);
-    for (auto& b : v) b = static_cast<uint8_t>(rng());
+    for (auto& b : v)
+        b = static_cast<uint8_t>(rng());
     return v;
 }
 
