@@ -1,5 +1,6 @@
 #pragma once
-// Where config tables get their text from: the engine's resource folder.
+// Where config tables get their text from: the engine's resource folder
+// (engine::Resources), so paths are normalised and kept inside the root.
 #include <optional>
 #include <string>
 
@@ -12,6 +13,4 @@ struct ConfigTextSource {
     static std::optional<std::string> QueryFileContent(const std::string& fileName);
     /// Whether a resource of any kind exists at the resource path.
     static bool ResourceExists(const std::string& resourcePath);
-    /// Resource root used until the engine's resource loader is linked in.
-    static void SetRoot(const std::string& folder);
 };

@@ -9,13 +9,12 @@
 
 #include "data/utf8_text.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 
 namespace fs = std::filesystem;
 
 std::string FileReadAndWrightHelper::GetDataPath() {
-    std::error_code ec;
-    fs::path p = fs::current_path(ec);
-    return ec ? std::string(".") : p.string();
+    return engine::Application::dataPath();
 }
 
 std::string FileReadAndWrightHelper::GetFileNameInPath(const std::string& filePath,

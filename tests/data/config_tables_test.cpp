@@ -4,10 +4,10 @@
 #include <fstream>
 #include <random>
 
-#include "data/config_text_source.h"
 #include "data/data_group.h"
 #include "data/data_manager.h"
 #include "data/json_helper.h"
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 
 namespace fs = std::filesystem;
@@ -20,11 +20,12 @@ protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("lifespan-tables-" + std::to_string(std::random_device{}()));
         fs::create_directories(root);
-        ConfigTextSource::SetRoot(root.string());
+        engine::Resources::SetRoot(root.string());
         DataManager::ResetInstance();
     }
     void TearDown() override {
         DataManager::ResetInstance();
+        engine::Resources::SetRoot(LIFESPAN_RESOURCES_DIR);
         fs::remove_all(root);
     }
     void Put(const std::string& rel, const std::string& text) {
@@ -195,6 +196,9 @@ TEST_F(Tables, PathsThatLeaveTheResourceRootAreRefused) {
     DataGroup g;
     EXPECT_FALSE(g.Load("outside", "../"));
     EXPECT_EQ(g.GetDataCount(), 0);
+    EXPECT_TRUE(cap.Contains("refused"));
+    EXPECT_TRUE(cap.Contains("[IO]\tunsupport file type, name = ../outside.txt"));
+    EXPECT_FALSE(DataGroup::IsHaveFile("outside", "../"));
     fs::remove(root.parent_path() / "outside.txt");
 }
 
@@ -226,7 +230,7 @@ TEST_F(Tables, DataManagerLoadsLevelDataOnFirstUse) {
 TEST_F(Tables, TheShippedLevelTableLoadsWhenPresent) {
     fs::path shipped = fs::path(LIFESPAN_RESOURCES_DIR) / "GameConfigData/LevelData.json.txt";
     if (!fs::exists(shipped)) GTEST_SKIP() << "no shipped level table yet";
-    ConfigTextSource::SetRoot(LIFESPAN_RESOURCES_DIR);
+    engine::Resources::SetRoot(LIFESPAN_RESOURCES_DIR);
     DataGroup g;
     EXPECT_TRUE(g.Load("LevelData"));
     EXPECT_GE(g.GetDataCount(), 1);
