@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "data/aes_encrypt_code.h"
+#include "data/register_types.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/testing/test_world.h"
 
@@ -124,4 +127,25 @@ TEST_F(AesTool, IsNeedAesLowerCasesListEntriesOnly) {
     EXPECT_FALSE(tool->IsNeedAES("Config.TXT"));
     EXPECT_FALSE(tool->IsNeedAES("config"));
     EXPECT_TRUE(tool->IsNeedAES("other.txt"));
+}
+
+TEST_F(AesTool, SceneDataCarriesTheKeyMaterialOnKeyCode) {
+    RegisterDataTypes();
+    auto built = engine::BuildTemplateFromText("keycode.json", R"({
+      "kind": "template",
+      "root": {"name": "KeyCode", "components": [
+        {"type": "AESEncryptCode", "CryptKey": "0123456789abcdef", "CryptIV": "abcdef9876543210"},
+        {"type": "AESEncryptTool", "AES_FileList": ["LevelData.txt"]}]}
+    })");
+    ASSERT_TRUE(built.errors.empty()) << built.errors.front();
+    engine::Template tpl;
+    tpl.SetRoot(std::move(built.root));
+    engine::SceneObject* obj = engine::Instantiate(&tpl);
+    obj->name = "KeyCode";  // instances carry "(Clone)"; the scene's object is named exactly
+    AESEncryptTool* tool = AESEncryptTool::instance();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->IsNeedAES("leveldata.txt"));
+    ByteArray c = Bytes("abc");
+    tool->EncryptByte(c);
+    EXPECT_EQ(c, Crypto::AesCbcEncrypt(Bytes("0123456789abcdef"), Bytes("abcdef9876543210"), Bytes("abc")));
 }
