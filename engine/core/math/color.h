@@ -64,7 +64,7 @@ struct Color32 {
     }
 
 private:
-    static uint8_t Channel(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+    static uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 };
 
 }  // namespace engine
