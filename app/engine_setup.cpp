@@ -2,16 +2,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/register_types.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
+#include "params/register_types.h"
 
 void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();
     engine::RegisterEngineAssetLoaders();
+    RegisterDataTypes();
+    RegisterParamsTypes();
 }
 
 void InstallModules(engine::Engine& engine, bool /*headless*/) {
