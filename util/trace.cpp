@@ -1,4 +1,4 @@
-#include "core/trace.h"
+#include "util/trace.h"
 
 #include <algorithm>
 #include <string>
