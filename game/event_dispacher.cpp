@@ -33,7 +33,7 @@ void EventDispacher::addListener(std::string_view eventKey, std::shared_ptr<Game
     // Subscribers from level templates come back with every rebuild; the
     // handles of their destroyed predecessors are dropped here so that the
     // list does not grow without bound. They never ran anyway.
-    std::erase_if(list->handles, [](const std::shared_ptr<GameHandler>& h) { return h->IsOwnerGone(); });
+    Drop(*list, [](const GameHandler& h) { return h.IsOwnerGone(); });
     list->handles.push_back(std::move(handle));
     ++list->version;
 }
@@ -41,10 +41,32 @@ void EventDispacher::addListener(std::string_view eventKey, std::shared_ptr<Game
 void EventDispacher::removeListener(std::string_view eventKey, const GameHandler& handle) {
     Listeners* list = Find(eventKey);
     if (!list) return;
-    const size_t before = list->handles.size();
-    std::erase_if(list->handles, [&](const std::shared_ptr<GameHandler>& h) { return h.get() == &handle; });
-    if (list->handles.size() != before) ++list->version;
+    if (Drop(*list, [&](const GameHandler& h) { return &h == &handle; })) ++list->version;
 }
+
+template <class Pred>
+bool EventDispacher::Drop(Listeners& list, Pred&& pred) {
+    auto keep = std::stable_partition(list.handles.begin(), list.handles.end(),
+                                      [&](const std::shared_ptr<GameHandler>& h) { return !pred(*h); });
+    if (keep == list.handles.end()) return false;
+    // A handle may be taken off while its own callback runs; during a
+    // delivery the removed handles are kept until the outermost one ends.
+    if (deliveryDepth_ > 0)
+        for (auto it = keep; it != list.handles.end(); ++it)
+            retired_.push_back(std::move(*it));
+    list.handles.erase(keep, list.handles.end());
+    return true;
+}
+
+struct EventDispacher::DeliveryScope {
+    explicit DeliveryScope(EventDispacher& d) : bus(d) { ++bus.deliveryDepth_; }
+    ~DeliveryScope() {
+        if (--bus.deliveryDepth_ == 0 && !bus.retired_.empty()) bus.retired_.clear();
+    }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+    EventDispacher& bus;
+};
 
 // The list is walked live. A change to it by a callback ends the walk right
 // after that callback and is reported to the sender; a callback's own
@@ -53,11 +75,10 @@ template <class F>
 void EventDispacher::Deliver(std::string_view eventKey, F&& invoke) {
     Listeners* list = Find(eventKey);
     if (!list) return;
+    DeliveryScope scope(*this);
     const uint64_t version = list->version;
     for (size_t i = 0; i < list->handles.size(); ++i) {
-        // Held for the call: the callback may remove its own handle.
-        std::shared_ptr<GameHandler> handle = list->handles[i];
-        invoke(*handle);
+        invoke(*list->handles[i]);
         if (list->version != version) throw EventCollectionModified(std::string(eventKey));
     }
 }

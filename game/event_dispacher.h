@@ -76,11 +76,19 @@ private:
         size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
 
+    struct DeliveryScope;
+
     Listeners* Find(std::string_view eventKey);
     template <class F>
     void Deliver(std::string_view eventKey, F&& invoke);
+    /// Removes the handles `pred` picks, keeping the order of the rest; true when any went.
+    template <class Pred>
+    bool Drop(Listeners& list, Pred&& pred);
 
     std::unordered_map<std::string, Listeners, NameHash, std::equal_to<>> eventHandleMap;
+    int deliveryDepth_ = 0;
+    /// Handles removed during a delivery, alive until the outermost delivery ends.
+    std::vector<std::shared_ptr<GameHandler>> retired_;
 };
 
 /// The static facade that game code uses.

@@ -145,6 +145,23 @@ TEST_F(EventBus, ChangingTheDeliveredListStopsAfterThatCallbackAndTellsTheSender
     }
 }
 
+TEST_F(EventBus, CallbackRemovingItsOwnOnlyHandleKeepsRunningSafely) {
+    const std::string name = Name("self");
+    auto handle = std::make_shared<GameHandler>();
+    std::weak_ptr<GameHandler> watch = handle;
+    auto payload = std::make_shared<std::string>("still here");
+    handle->Type = GameHandler::kPlain;
+    handle->action = [this, name, payload, raw = handle.get()] {
+        bus.removeListener(name, *raw);  // the bus held the only reference
+        log.push_back(*payload);         // the running callback and its captures are intact
+    };
+    bus.addListener(name, std::move(handle));
+    EXPECT_THROW(bus.send(name), EventCollectionModified);
+    EXPECT_EQ(log, V{"still here"});
+    EXPECT_TRUE(watch.expired()) << "released once the delivery ended";
+    EXPECT_EQ(payload.use_count(), 1);
+}
+
 TEST_F(EventBus, ChangingAnotherEventDuringDeliveryIsFine) {
     const std::string name = Name("main"), other = Name("other");
     bus.addListener(name, [&] { bus.addListener(other, Note("other")); });
