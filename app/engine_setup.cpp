@@ -8,10 +8,16 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
+#include "core/register_types.h"
+#include "fx/register_types.h"
+#include "game/register_types.h"
 
 void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();
     engine::RegisterEngineAssetLoaders();
+    RegisterCoreTypes();
+    RegisterFxTypes();
+    RegisterGameTypes();
 }
 
 void InstallModules(engine::Engine& engine, bool /*headless*/) {
