@@ -9,6 +9,9 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
+#include "core/register_types.h"
+#include "fx/register_types.h"
+#include "game/register_types.h"
 #include "params/register_types.h"
 
 void RegisterAllTypes() {
@@ -16,6 +19,9 @@ void RegisterAllTypes() {
     engine::RegisterEngineAssetLoaders();
     RegisterDataTypes();
     RegisterParamsTypes();
+    RegisterCoreTypes();
+    RegisterFxTypes();
+    RegisterGameTypes();
 }
 
 void InstallModules(engine::Engine& engine, bool /*headless*/) {
