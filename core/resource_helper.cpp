@@ -61,8 +61,9 @@ std::string ResourceHelper::GetName(std::string_view fileName) {
 std::optional<std::string> ResourceHelper::QueryFileContent(const std::string& fileName) {
     const size_t txt = fileName.find(".txt");
     if (txt != std::string::npos && txt > 0) {
-        if (const auto* text = engine::Resources::Load<engine::TextAsset>(fileName.substr(0, txt)))
-            return text->bytes();
+        // Read from the file each time (not the asset cache): tables are read once, and a
+        // rewritten file must be seen as it is now.
+        if (auto text = engine::Resources::LoadText(fileName.substr(0, txt))) return text;
     }
     Trace::trace("unsupport file type, name = " + fileName, Trace::IO);
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/testing/test_world.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,14 +22,15 @@ protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("lifespan-tables-" + std::to_string(std::random_device{}()));
         fs::create_directories(root);
-        engine::Resources::SetRoot(root.string());
+        world = std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions(0.02f, 0.02f, root.string()));
         DataManager::ResetInstance();
     }
     void TearDown() override {
         DataManager::ResetInstance();
-        engine::Resources::SetRoot(LIFESPAN_RESOURCES_DIR);
+        world.reset();
         fs::remove_all(root);
     }
+    std::unique_ptr<engine::testing::TestWorld> world;
     void Put(const std::string& rel, const std::string& text) {
         fs::path p = root / rel;
         fs::create_directories(p.parent_path());
