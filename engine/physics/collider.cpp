@@ -43,7 +43,12 @@ void Collider::SetIsTrigger(bool value) {
 }
 
 void Collider::ShapeChanged() {
-    if (world_) world_->RebuildCollider(this);
+    if (world_) {
+        world_->RebuildCollider(this);
+    } else if (isActiveAndEnabled()) {
+        // Out of the world for want of a shape (a mesh not yet given): try again.
+        if (PhysicsWorld* w = PhysicsWorld::Get()) w->AddCollider(this);
+    }
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -160,6 +160,7 @@ struct RawPoint {
 /// One pair of colliders in contact, `a` the one with the lower id.
 struct PairRec {
     Ref<Collider> a, b;
+    uint64_t keyA = 0, keyB = 0;
     uint64_t serialA = 0, serialB = 0;
     bool trigger = false;
     bool fresh = true;
@@ -190,6 +191,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<PairKey, size_t, PairKeyHash> pairIndex;
     uint64_t stamp = 0;
     bool dispatching = false;
+    std::vector<Ref<Component>> scratch;
 
     Impl() {
         world.setGravity(ToBt(gravity));
@@ -500,6 +502,8 @@ struct PhysicsWorld::Impl {
                 if (!p0->owner && !p1->owner) continue;
                 if (!trig && !IsDynamic(p0->owner) && !IsDynamic(p1->owner)) continue;
                 Note(p0, p1, trig, pt);
+                // A trigger pair of two single objects needs no more points.
+                if (trig && o0->getUserIndex() == kPartObject && o1->getUserIndex() == kPartObject) break;
             }
         }
     }
@@ -517,6 +521,8 @@ struct PhysicsWorld::Impl {
             rec = &pairs.back();
             rec->a = swap ? c1 : c0;
             rec->b = swap ? c0 : c1;
+            rec->keyA = key.a;
+            rec->keyB = key.b;
             rec->serialA = rec->a->serial();
             rec->serialB = rec->b->serial();
             rec->fresh = true;
@@ -569,15 +575,14 @@ struct PhysicsWorld::Impl {
             if (pairs[i].stamp == stamp || pairs[i].stamp != stamp - 1) continue;
             Deliver(pairs[i], ContactEvent::Exit);
         }
-        // Keep only the pairs of this step.
-        std::vector<PairRec> kept;
-        kept.reserve(pairs.size());
-        for (auto& r : pairs)
-            if (r.stamp == stamp) kept.push_back(std::move(r));
-        pairs.swap(kept);
-        pairIndex.clear();
-        for (size_t i = 0; i < pairs.size(); ++i)
-            pairIndex.emplace(PairKey{IdKey(pairs[i].a.get()), IdKey(pairs[i].b.get())}, i);
+        // Keep only the pairs of this step; the index moves only when some ended.
+        size_t before = pairs.size();
+        std::erase_if(pairs, [&](const PairRec& r) { return r.stamp != stamp; });
+        if (pairs.size() != before) {
+            pairIndex.clear();
+            for (size_t i = 0; i < pairs.size(); ++i)
+                pairIndex.emplace(PairKey{pairs[i].keyA, pairs[i].keyB}, i);
+        }
         dispatching = false;
     }
 
@@ -621,11 +626,14 @@ struct PhysicsWorld::Impl {
             for (auto& target : targets) {
                 SceneObject* obj = target.get();
                 if (!obj) continue;
-                std::vector<Ref<Component>> comps;
-                comps.reserve(obj->components().size());
+                // Snapshot: calls may add or remove components. Delivery never
+                // nests, so one buffer serves every call.
+                std::vector<Ref<Component>>& comps = scratch;
+                comps.clear();
                 for (auto& c : obj->components())
                     comps.emplace_back(c.get());
-                for (auto& cr : comps) {
+                for (size_t ci = 0; ci < comps.size(); ++ci) {
+                    Ref<Component> cr = comps[ci];
                     Component* comp = cr.get();
                     if (!comp || comp->state().destroyed) continue;
                     if (!TakesPart(self.get(), selfSerial) || !TakesPart(other.get(), otherSerial)) return;
@@ -949,6 +957,15 @@ void PhysicsWorld::DispatchContacts() {
     if (impl_->dispatching) return;
     impl_->Scan();
     impl_->Dispatch();
+}
+
+size_t PhysicsWorld::ScanContacts() {
+    if (impl_->dispatching) return 0;
+    impl_->Scan();
+    size_t n = 0;
+    for (const PairRec& r : impl_->pairs)
+        n += r.stamp == impl_->stamp ? 1 : 0;
+    return n;
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance,

@@ -45,6 +45,9 @@ public:
     void Simulate(float dt);
     /// Finds the contacts of the last step and makes the trigger and collision calls.
     void DispatchContacts();
+    /// Only the finding half of DispatchContacts (benchmarks): the pairs in
+    /// contact now. The next DispatchContacts treats this scan as its own.
+    size_t ScanContacts();
 
     // ---- queries ----
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,

@@ -95,6 +95,7 @@ struct PairKeyHash {
 
 struct PairRec {
     Ref<Collider2D> a, b;
+    uint64_t keyA = 0, keyB = 0;
     uint64_t serialA = 0, serialB = 0;
     bool fresh = true;
     uint64_t stamp = 0;
@@ -335,6 +336,8 @@ struct PhysicsWorld2D::Impl {
                 PairRec r;
                 r.a = ca;
                 r.b = cb;
+                r.keyA = key.a;
+                r.keyB = key.b;
                 r.serialA = ca->serial();
                 r.serialB = cb->serial();
                 r.fresh = true;
@@ -403,10 +406,13 @@ struct PhysicsWorld2D::Impl {
             if (pairs[i].stamp == stamp) Deliver(pairs[i], pairs[i].fresh ? Ev::Enter : Ev::Stay);
         for (size_t i = 0; i < n; ++i)
             if (pairs[i].stamp == stamp - 1) Deliver(pairs[i], Ev::Exit);
+        size_t before = pairs.size();
         std::erase_if(pairs, [&](const PairRec& r) { return r.stamp != stamp; });
-        pairIndex.clear();
-        for (size_t i = 0; i < pairs.size(); ++i)
-            pairIndex.emplace(PairKey{IdKey(pairs[i].a.get()), IdKey(pairs[i].b.get())}, i);
+        if (pairs.size() != before) {
+            pairIndex.clear();
+            for (size_t i = 0; i < pairs.size(); ++i)
+                pairIndex.emplace(PairKey{pairs[i].keyA, pairs[i].keyB}, i);
+        }
         dispatching = false;
     }
 

@@ -170,10 +170,17 @@ TEST_F(RunnerAndWall, WallDisabledAtFirstContactCountsOnce) {
 }
 
 TEST_F(RunnerAndWall, WallDestroyedAtFirstContactCountsOnce) {
-    Build([this](Collider* wallCollider) { Engine::Get().Destroy(wallCollider->gameObject()); });
+    Build([](Collider* wallCollider) { Engine::Get().Destroy(wallCollider->gameObject()); });
     world.Step(12);
     EXPECT_EQ(hits, 1);
     EXPECT_FALSE(Engine::Get().FindActive("wall"));
+}
+
+TEST_F(RunnerAndWall, WallDestroyedImmediatelyAtFirstContactCountsOnce) {
+    Build([](Collider* wallCollider) { Engine::Get().DestroyImmediate(wallCollider->gameObject()); });
+    world.Step(12);
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 2u);
 }
 
 TEST_F(RunnerAndWall, BothRunnerCollidersMeetAWallThatStays) {
