@@ -1,10 +1,15 @@
 #include "engine/testing/test_world.h"
 
 #include "engine/core/type_info.h"
+#include "engine/input/input.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/ui_world.h"
 
 namespace engine::testing {
 
-struct TestWorld::Modules {};
+struct TestWorld::Modules {
+    std::shared_ptr<ScriptedInput> input = std::make_shared<ScriptedInput>();
+};
 
 TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     EngineOptions eo;
@@ -12,6 +17,9 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     engine_ = std::make_unique<Engine>(eo);
     modules_ = std::make_unique<Modules>();
     RegisterEngineCoreTypes();
+    InstallInput(*engine_, modules_->input);
+    InstallRender(*engine_);
+    InstallUi(*engine_);
     engine_->CreateScene("Test");
 }
 
@@ -20,8 +28,13 @@ TestWorld::~TestWorld() {
     modules_.reset();
 }
 
+ScriptedInput& TestWorld::input() {
+    return *modules_->input;
+}
+
 void TestWorld::Step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->Step(options_.frameTime);
+    for (int i = 0; i < frames; ++i)
+        engine_->Step(options_.frameTime);
 }
 
 void TestWorld::StepSeconds(float seconds) {

@@ -9,6 +9,10 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
+namespace engine {
+class ScriptedInput;
+}
+
 namespace engine::testing {
 
 struct TestWorldOptions {
@@ -26,6 +30,8 @@ public:
     TestWorld& operator=(const TestWorld&) = delete;
 
     Engine& engine() { return *engine_; }
+    /// The scripted input every test world reads.
+    ScriptedInput& input();
     /// Runs `frames` frames of the fixed frame time.
     void Step(int frames = 1);
     /// Runs frames until at least `seconds` of frame time have passed.
