@@ -107,8 +107,8 @@ std::unique_ptr<Mesh> MakeLathe(int rings, int segments,
                     return;
                 m->triangles.insert(m->triangles.end(), {i, j, k});
             };
-            tri(a, b, c);
-            tri(a, c, d);
+            tri(a, c, b);
+            tri(a, d, c);
         }
     }
     return m;
