@@ -5,6 +5,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 
@@ -21,7 +22,7 @@ const Shader::Property* Shader::FindProperty(const std::string& propertyName) co
 namespace {
 
 struct ShaderTable {
-    std::unordered_map<std::string, std::unique_ptr<Shader>> byName;
+    std::unordered_map<std::string, std::unique_ptr<Shader>> byName;  ///< built-in and registered
 };
 
 ShaderTable& Table() {
@@ -124,6 +125,11 @@ Shader* Shader::Register(std::unique_ptr<Shader> shader) {
 }
 
 Shader* Shader::Find(const std::string& shaderName) {
+    // A shader file in the resources wins over the built-in table.
+    if (!Resources::Root().empty())
+        if (auto norm = Resources::Normalize("shaders/" + shaderName);
+            norm && !Resources::FindFile(*norm).empty())
+            if (Shader* s = Resources::Load<Shader>(*norm)) return s;
     auto& t = Table();
     auto it = t.byName.find(shaderName);
     if (it != t.byName.end()) return it->second.get();

@@ -1,6 +1,7 @@
 #include "engine/core/type_info_impl.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -97,7 +98,8 @@ void TrailRenderer::Describe(TypeInfo& info) {
 
 void Light::Describe(TypeInfo& info) {
     info.Field("enabled", &Light::enabled_);
-    info.Field("type", &Light::type);
+    // "type" names the component in templates.
+    info.Field("lightType", &Light::type);
     info.Field("color", &Light::color);
     info.Field("intensity", &Light::intensity);
     info.Field("range", &Light::range);
@@ -176,6 +178,7 @@ void RegisterRenderTypes() {
     TypeRegistry::Register<TrailRenderer>("TrailRenderer");
     TypeRegistry::Register<Light>("Light");
     TypeRegistry::Register<ParticleSystem>("ParticleSystem");
+    RegisterRenderAssetLoaders();
 }
 
 }  // namespace engine

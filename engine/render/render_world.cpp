@@ -352,6 +352,7 @@ void RenderWorld::FinishFrame() {
 
 RenderWorld* InstallRender(Engine& engine, std::shared_ptr<RenderBackend> backend) {
     RegisterRenderTypes();
+    AddBuiltinMeshes();
     RenderWorld* w = engine.SetService(std::make_shared<RenderWorld>(std::move(backend)));
     Engine* e = &engine;
     engine.AddHook(

@@ -114,6 +114,10 @@ private:
 /// the render world service and its render-phase hooks.
 RenderWorld* InstallRender(Engine& engine, std::shared_ptr<RenderBackend> backend = nullptr);
 
+/// Registers the component types and the asset loaders (.png, "material", "shader", "atlas", .ttf).
 void RegisterRenderTypes();
+void RegisterRenderAssetLoaders();
+/// Puts the built-in meshes under "builtin/cube"... in the resource cache (after the root is set).
+void AddBuiltinMeshes();
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #include "engine/testing/test_world.h"
 
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_manager.h"
+#include "engine/core/layers.h"
 #include "engine/core/type_info.h"
 #include "engine/input/input.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_world.h"
 
@@ -12,11 +16,19 @@ struct TestWorld::Modules {
 };
 
 TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
+    prefs_ = SettingsStore::InMemory();
+    PlayerPrefs::SetStore(prefs_.get());
     EngineOptions eo;
     eo.fixedDeltaTime = options_.fixedDeltaTime;
     engine_ = std::make_unique<Engine>(eo);
     modules_ = std::make_unique<Modules>();
     RegisterEngineCoreTypes();
+    RegisterEngineAssetLoaders();
+    Resources::SetRoot(options_.resourceRoot.empty() ? std::string(LIFESPAN_RESOURCES_DIR)
+                                                     : options_.resourceRoot);
+    Layers::Reset();
+    LoadLayerNames();
+    SceneManager::Install(*engine_);
     InstallInput(*engine_, modules_->input);
     InstallRender(*engine_);
     InstallUi(*engine_);
@@ -25,6 +37,8 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
 
 TestWorld::~TestWorld() {
     engine_.reset();
+    Resources::Clear();
+    PlayerPrefs::SetStore(nullptr);
     modules_.reset();
 }
 

@@ -58,7 +58,8 @@ void Graphic::DescribeGraphic(TypeInfo& info) {
 void Image::Describe(TypeInfo& info) {
     DescribeGraphic(info);
     info.Field("sprite", &Image::sprite);
-    info.Field("type", &Image::type);
+    // "type" names the component in templates, so the image type goes by another name.
+    info.Field("imageType", &Image::type);
     info.Field("fillMethod", &Image::fillMethod);
     info.Field("fillOrigin", &Image::fillOrigin);
     info.Field("fillAmount", &Image::fillAmount_);

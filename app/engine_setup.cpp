@@ -1,0 +1,43 @@
+#include "app/engine_setup.h"
+
+#include <nlohmann/json.hpp>
+
+#include "data/register_types.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/type_info.h"
+#include "engine/input/input.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/ui_world.h"
+#include "params/register_types.h"
+
+void RegisterAllTypes() {
+    engine::RegisterEngineCoreTypes();
+    engine::RegisterEngineAssetLoaders();
+    RegisterDataTypes();
+    RegisterParamsTypes();
+}
+
+void InstallModules(engine::Engine& engine, bool /*headless*/) {
+    engine::Layers::Reset();
+    if (!engine::LoadLayerNames())
+        engine::log::Warn("settings/layers.json is missing; only the built-in layers exist");
+    engine::SceneManager::Install(engine);
+    // Headless for now: no devices and the null renderer; the window backends replace them.
+    engine::InstallInput(engine, std::make_shared<engine::NullInput>());
+    engine::InstallRender(engine);
+    engine::InstallUi(engine);
+}
+
+std::string StartSceneName() {
+    auto text = engine::Resources::LoadText("settings/app.json");
+    if (!text) return "Start";
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_object() && doc.contains("startScene") && doc["startScene"].is_string())
+        return doc["startScene"].get<std::string>();
+    engine::log::Warn("settings/app.json has no \"startScene\" string; starting in 'Start'");
+    return "Start";
+}
