@@ -9,8 +9,11 @@
 #include "engine/core/layer_mask.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
-#include "engine/physics/physics.h"
 #include "core/register_types.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/ui_world.h"
 #include "fx/register_types.h"
 #include "game/register_types.h"
 #include "params/register_types.h"
@@ -19,6 +22,9 @@ void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();
     engine::RegisterEngineAssetLoaders();
     engine::RegisterPhysicsTypes();
+    engine::RegisterInputTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterUiTypes();
     RegisterDataTypes();
     RegisterParamsTypes();
     RegisterCoreTypes();
@@ -32,6 +38,10 @@ void InstallModules(engine::Engine& engine, bool /*headless*/) {
         engine::log::Warn("settings/layers.json is missing; only the built-in layers exist");
     engine::SceneManager::Install(engine);
     engine::InstallPhysics(engine);
+    // Headless for now: no devices and the null renderer; the window backends replace them.
+    engine::InstallInput(engine, std::make_shared<engine::NullInput>());
+    engine::InstallRender(engine);
+    engine::InstallUi(engine);
 }
 
 std::string StartSceneName() {

@@ -4,12 +4,17 @@
 #include "engine/assets/scene_manager.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/type_info.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/ui_world.h"
 
 namespace engine::testing {
 
-struct TestWorld::Modules {};
+struct TestWorld::Modules {
+    std::shared_ptr<ScriptedInput> input = std::make_shared<ScriptedInput>();
+};
 
 TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     prefs_ = SettingsStore::InMemory();
@@ -26,6 +31,9 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     LayerMask::ResetNames();
     LoadLayerNames();
     SceneManager::Install(*engine_);
+    InstallInput(*engine_, modules_->input);
+    InstallRender(*engine_);
+    InstallUi(*engine_);
     engine_->CreateScene("Test");
     InstallPhysics(*engine_);
 }
@@ -35,6 +43,10 @@ TestWorld::~TestWorld() {
     Resources::Clear();
     PlayerPrefs::SetStore(nullptr);
     modules_.reset();
+}
+
+ScriptedInput& TestWorld::input() {
+    return *modules_->input;
 }
 
 void TestWorld::Step(int frames) {

@@ -10,6 +10,10 @@
 #include "engine/core/transform.h"
 #include "engine/prefs/settings_store.h"
 
+namespace engine {
+class ScriptedInput;
+}
+
 namespace engine::testing {
 
 struct TestWorldOptions {
@@ -29,6 +33,8 @@ public:
     TestWorld& operator=(const TestWorld&) = delete;
 
     Engine& engine() { return *engine_; }
+    /// The scripted input every test world reads.
+    ScriptedInput& input();
     /// Runs `frames` frames of the fixed frame time.
     void Step(int frames = 1);
     /// Runs frames until at least `seconds` of frame time have passed.

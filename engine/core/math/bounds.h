@@ -1,5 +1,6 @@
 #pragma once
 // Axis-aligned box by centre and half size (extents).
+#include "engine/core/math/matrix4x4.h"
 #include "engine/core/math/vector3.h"
 
 namespace engine {
@@ -30,6 +31,20 @@ struct Bounds {
     void Encapsulate(Vector3 p) { SetMinMax(Vector3::Min(min(), p), Vector3::Max(max(), p)); }
     void Encapsulate(const Bounds& o) {
         SetMinMax(Vector3::Min(min(), o.min()), Vector3::Max(max(), o.max()));
+    }
+    void SetSize(Vector3 s) { extents = s * 0.5f; }
+    void Expand(float amount) { extents += Vector3(amount, amount, amount) * 0.5f; }
+    /// The box around this box after transforming it by `m`.
+    [[nodiscard]] Bounds Transformed(const Matrix4x4& m) const {
+        Vector3 c = m.MultiplyPoint3x4(center);
+        Vector3 e;
+        for (int r = 0; r < 3; ++r)
+            e[r] = Mathf::Abs(m(r, 0)) * extents.x + Mathf::Abs(m(r, 1)) * extents.y +
+                   Mathf::Abs(m(r, 2)) * extents.z;
+        Bounds out;
+        out.center = c;
+        out.extents = e;
+        return out;
     }
 };
 

@@ -1,0 +1,222 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/render_backend.h"
+
+namespace engine {
+
+ParticleSystem::ParticleSystem(const ParticleSystem& other)
+    : Renderer(other),
+      duration(other.duration),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      startDelay(other.startDelay),
+      startLifetime(other.startLifetime),
+      startSpeed(other.startSpeed),
+      startSize(other.startSize),
+      startColor(other.startColor),
+      gravityModifier(other.gravityModifier),
+      maxParticles(other.maxParticles),
+      rateOverTime(other.rateOverTime),
+      bursts(other.bursts),
+      shapeAngle(other.shapeAngle),
+      colorOverLifetimeEnabled(other.colorOverLifetimeEnabled),
+      colorOverLifetimeStart(other.colorOverLifetimeStart),
+      colorOverLifetimeEnd(other.colorOverLifetimeEnd),
+      simulationSpace(other.simulationSpace),
+      simulationSpeed(other.simulationSpeed),
+      randomSeed(other.randomSeed) {}
+
+void ParticleSystem::Awake() {
+    if (playOnAwake) Play(false);
+}
+
+template <class F>
+void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
+    f(*this);
+    if (!withChildren || !gameObject()) return;
+    for (const auto& ch : gameObject()->children())
+        for (ParticleSystem* ps : ch->GetComponentsInChildren<ParticleSystem>(true))
+            f(*ps);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
+        if (ps.paused_) {
+            ps.paused_ = false;
+            return;
+        }
+        if (ps.playing_) return;
+        ps.playing_ = true;
+        ps.emitting_ = true;
+        ps.time_ = 0.0f;
+        ps.emitDebt_ = 0.0f;
+        ps.delayLeft_ = ps.startDelay;
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
+    ForSelfAndChildren(withChildren, [behavior](ParticleSystem& ps) {
+        ps.playing_ = false;
+        ps.paused_ = false;
+        ps.emitting_ = false;
+        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ps.particles_.clear();
+    });
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
+        if (ps.playing_) ps.paused_ = true;
+    });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleSystem& ps) { ps.particles_.clear(); });
+}
+
+float ParticleSystem::Random01() {
+    if (rng_ == 0) {
+        // A seed per system that does not depend on the clock: runs replay exactly.
+        rng_ =
+            randomSeed != 0 ? randomSeed : 0x9E3779B9u ^ static_cast<uint32_t>(GetInstanceID() * 2654435761u);
+        if (rng_ == 0) rng_ = 1;
+    }
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / 16777216.0f;
+}
+
+void ParticleSystem::EmitOne() {
+    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    Particle p;
+    // A direction inside the cone around +z.
+    float half = Mathf::Clamp(shapeAngle, 0.0f, 90.0f) * Mathf::Deg2Rad;
+    float cosMax = std::cos(half);
+    float z = 1.0f - Random01() * (1.0f - cosMax);
+    float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    float phi = Random01() * Mathf::PI * 2.0f;
+    Vector3 dir(r * std::cos(phi), r * std::sin(phi), z);
+    const Transform* t = transform();
+    if (simulationSpace == ParticleSystemSimulationSpace::World && t) {
+        p.position = t->position();
+        p.velocity = t->TransformDirection(dir) * startSpeed;
+    } else {
+        p.velocity = dir * startSpeed;
+    }
+    p.lifetime = startLifetime > 0.0f ? startLifetime : 0.0001f;
+    p.size = startSize;
+    p.color = startColor;
+    particles_.push_back(p);
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i)
+        EmitOne();
+}
+
+void ParticleSystem::Step(float dt) {
+    if (dt <= 0.0f) return;
+    // Age and move the living, then emit for the time that passed.
+    const Vector3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        float life = Mathf::Clamp01(p.age / p.lifetime);
+        Color over = colorOverLifetimeEnabled
+                         ? Color::Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, life)
+                         : Color::white();
+        p.color = startColor * over;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    if (!playing_ || paused_) return;
+    if (delayLeft_ > 0.0f) {
+        float used = std::min(delayLeft_, dt);
+        delayLeft_ -= used;
+        dt -= used;
+        if (dt <= 0.0f) return;
+    }
+    while (dt > 0.0f && emitting_) {
+        float left = duration - time_;
+        float part = std::min(dt, std::max(left, 0.0f));
+        float before = time_;
+        time_ += part;
+        emitDebt_ += rateOverTime * part;
+        int n = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(n);
+        for (const auto& b : bursts)
+            if ((b.time > before || (b.time == 0.0f && before == 0.0f)) && b.time <= time_) n += b.count;
+        Emit(n);
+        dt -= part;
+        if (time_ >= duration) {
+            if (loop && duration > 0.0f) {
+                time_ = 0.0f;
+                if (part <= 0.0f) break;
+            } else {
+                emitting_ = false;
+            }
+        }
+        if (part <= 0.0f) break;
+    }
+    // A finished system stops playing when its last particle dies.
+    if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::Simulate(float dt) {
+    Step(dt * simulationSpeed);
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+    ForSelfAndChildren(withChildren, [t, restart](ParticleSystem& ps) {
+        if (restart) {
+            ps.particles_.clear();
+            ps.playing_ = false;
+            ps.paused_ = false;
+        }
+        if (!ps.playing_) {
+            ps.Play(false);
+        }
+        // Whole seconds step in frames of 1/60 so that long simulations keep their shape.
+        float left = t;
+        while (left > 0.0f) {
+            float d = std::min(left, 1.0f / 60.0f);
+            ps.Step(d);
+            left -= d;
+        }
+        ps.paused_ = true;
+    });
+}
+
+Bounds ParticleSystem::bounds() const {
+    const Transform* t = transform();
+    if (particles_.empty() || !t) return Renderer::bounds();
+    bool local = simulationSpace == ParticleSystemSimulationSpace::Local;
+    auto world = [&](Vector3 p) { return local ? t->TransformPoint(p) : p; };
+    Bounds b(world(particles_[0].position), Vector3::zero());
+    float maxSize = 0.0f;
+    for (const auto& p : particles_) {
+        b.Encapsulate(world(p.position));
+        maxSize = std::max(maxSize, p.size);
+    }
+    b.Expand(maxSize);
+    return b;
+}
+
+bool ParticleSystem::BuildDraws(std::vector<DrawItem>& out) const {
+    if (particles_.empty()) return false;
+    size_t first = out.size();
+    Renderer::BuildDraws(out);
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].color = startColor;
+        if (simulationSpace == ParticleSystemSimulationSpace::World)
+            out[i].localToWorld = Matrix4x4::identity();
+    }
+    return true;
+}
+
+}  // namespace engine

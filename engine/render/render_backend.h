@@ -1,0 +1,72 @@
+#pragma once
+// The drawing side of the renderer. The frame render (render_world) decides
+// what is drawn, in which order and where; a backend only executes it. The
+// OpenGL backend draws; the null backend keeps every target's pixels on the
+// CPU and counts what it was asked to draw.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/math.h"
+#include "engine/core/object.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class Renderer;
+
+/// What a camera draws with.
+struct CameraState {
+    Ref<Camera> camera;
+    std::string name;
+    Matrix4x4 view;        ///< world to camera (OpenGL convention: looks down -z)
+    Matrix4x4 projection;  ///< camera to clip
+    RectInt pixelRect;     ///< area of the target drawn into
+    Vector3 position;
+    bool orthographic = false;
+};
+
+/// One draw: a mesh (or, with no mesh, the renderer's own geometry such as a
+/// sprite quad, text, particles or a line) with a material at a placement.
+struct DrawItem {
+    Ref<Object> source;  ///< the renderer or UI graphic drawn
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    Texture* texture = nullptr;  ///< main texture when the source supplies one (sprites, UI)
+    Color color = Color::white();
+    Matrix4x4 localToWorld;
+    int queue = 2000;
+    int sortingLayer = 0;  ///< order of the sorting layer
+    int sortingOrder = 0;
+    float distance = 0.0f;  ///< from the camera, for sorting
+    int submesh = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    [[nodiscard]] virtual const char* name() const = 0;
+
+    virtual void BeginFrame(int screenWidth, int screenHeight) = 0;
+    /// Clears an area of a target (null: the screen).
+    virtual void Clear(RenderTexture* target, const RectInt& area, bool color, bool depth,
+                       Color clearColor) = 0;
+    /// Draws a camera's sorted list into a target (null: the screen).
+    virtual void Draw(RenderTexture* target, const CameraState& camera,
+                      const std::vector<DrawItem>& items) = 0;
+    /// Draws screen-space UI (positions in screen pixels) over a target.
+    virtual void DrawOverlay(RenderTexture* target, const std::vector<DrawItem>& items) = 0;
+    /// Full-target copy of `source` (a Texture2D or RenderTexture) into `dest`
+    /// (null: the screen), through `material`'s `pass` (-1: every pass) when given.
+    virtual void Blit(Texture* source, RenderTexture* dest, Material* material, int pass) = 0;
+    /// Reads pixels of `source` (null: the screen); `area` lies inside it.
+    virtual bool ReadPixels(RenderTexture* source, const RectInt& area, std::vector<Color32>& out) = 0;
+    /// Called when a render texture goes away.
+    virtual void ReleaseTarget(RenderTexture* rt) = 0;
+    virtual void EndFrame() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,373 @@
+#include "engine/render/render_world.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/null_render_backend.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+Camera* SetCurrentCamera(Camera* c);  // camera.cpp
+
+namespace {
+
+// While a render world is being torn down no one may look it (or any other
+// service) up: the engine's service table is itself being cleared.
+bool g_tearingDown = false;
+
+uint64_t Key(const Object* o) {
+    if (!o) return 0;
+    ObjectId id = o->id();
+    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+// Assets made before any render world exists stay for the process.
+std::vector<Ref<Asset>>& OrphanAssets() {
+    static std::vector<Ref<Asset>> v;
+    return v;
+}
+
+template <class T>
+std::vector<T*> Live(std::vector<Ref<T>>& list) {
+    std::vector<T*> out;
+    std::erase_if(list, [](const Ref<T>& r) { return !r; });
+    for (auto& r : list)
+        out.push_back(r.get());
+    return out;
+}
+
+template <class T>
+void AddUnique(std::vector<Ref<T>>& list, T* x) {
+    for (auto& r : list)
+        if (r.get() == x) return;
+    list.emplace_back(x);
+}
+
+template <class T>
+void RemoveOne(std::vector<Ref<T>>& list, T* x) {
+    std::erase_if(list, [x](const Ref<T>& r) { return r.get() == x || !r; });
+}
+
+// True unless all eight corners lie outside one clip plane.
+bool InFrustum(const Matrix4x4& viewProj, const Bounds& b) {
+    Vector3 mn = b.min(), mx = b.max();
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        Vector3 c((i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z);
+        Vector4 p = viewProj * Vector4(c, 1.0f);
+        if (p.x < -p.w) ++outside[0];
+        if (p.x > p.w) ++outside[1];
+        if (p.y < -p.w) ++outside[2];
+        if (p.y > p.w) ++outside[3];
+        if (p.z < -p.w) ++outside[4];
+        if (p.z > p.w) ++outside[5];
+    }
+    for (int n : outside)
+        if (n == 8) return false;
+    return true;
+}
+
+bool IsDrawingComponent(const Component* c) {
+    return dynamic_cast<const Transform*>(c) || dynamic_cast<const Camera*>(c) ||
+           dynamic_cast<const Renderer*>(c) || dynamic_cast<const Light*>(c);
+}
+
+template <class F>
+void Guarded(Component* c, const char* call, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& ex) {
+        if (Engine* e = Engine::Current()) e->ReportCallbackFailure(c, call, ex.what());
+    } catch (...) {
+        if (Engine* e = Engine::Current()) e->ReportCallbackFailure(c, call, "unknown exception");
+    }
+}
+
+}  // namespace
+
+RenderWorld::RenderWorld(std::shared_ptr<RenderBackend> backend)
+    : backend_(backend ? std::move(backend) : std::make_shared<NullRenderBackend>()) {}
+
+RenderWorld::~RenderWorld() {
+    g_tearingDown = true;
+    pool_.clear();
+    for (auto& a : runtimeAssets_)
+        if (Asset* p = a.get()) delete p;  // NOLINT: owned here unless destroyed first (then the Ref is null)
+    runtimeAssets_.clear();
+    g_tearingDown = false;
+}
+
+RenderWorld* RenderWorld::Current() {
+    if (g_tearingDown) return nullptr;
+    Engine* e = Engine::Current();
+    return e ? e->GetService<RenderWorld>() : nullptr;
+}
+
+NullRenderBackend* RenderWorld::nullBackend() const {
+    return dynamic_cast<NullRenderBackend*>(backend_.get());
+}
+
+void RenderWorld::KeepAsset(std::unique_ptr<Asset> asset) {
+    RenderWorld* w = Current();
+    Ref<Asset> ref(asset.release());
+    if (w) {
+        w->runtimeAssets_.push_back(ref);
+    } else {
+        OrphanAssets().push_back(ref);
+    }
+}
+
+void RenderWorld::AddCamera(Camera* c) {
+    AddUnique(cameras_, c);
+}
+void RenderWorld::RemoveCamera(Camera* c) {
+    RemoveOne(cameras_, c);
+}
+std::vector<Camera*> RenderWorld::cameras() {
+    return Live(cameras_);
+}
+void RenderWorld::AddRenderer(Renderer* r) {
+    AddUnique(renderers_, r);
+}
+void RenderWorld::RemoveRenderer(Renderer* r) {
+    RemoveOne(renderers_, r);
+}
+std::vector<Renderer*> RenderWorld::renderers() {
+    return Live(renderers_);
+}
+
+void RenderWorld::SetSortingLayers(std::vector<std::string> names) {
+    if (std::find(names.begin(), names.end(), "Default") == names.end())
+        names.insert(names.begin(), "Default");
+    sortingLayers_ = std::move(names);
+}
+
+int RenderWorld::SortingLayerOrder(const std::string& layerName) {
+    for (size_t i = 0; i < sortingLayers_.size(); ++i)
+        if (sortingLayers_[i] == layerName) return static_cast<int>(i);
+    if (std::find(warnedLayers_.begin(), warnedLayers_.end(), layerName) == warnedLayers_.end()) {
+        warnedLayers_.push_back(layerName);
+        log::Warn("render: unknown sorting layer \"{}\" draws as \"Default\"", layerName);
+    }
+    return SortingLayerOrder("Default");
+}
+
+// ------------------------------------------------------------------ targets
+
+RenderTexture* RenderWorld::GetTemporary(int width, int height, int depth, RenderTextureFormat format) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    for (auto& e : pool_) {
+        if (!e.inUse && e.rt->width() == width && e.rt->height() == height && e.rt->format() == format &&
+            e.rt->depth() == depth) {
+            e.inUse = true;
+            e.lastUsed = frame_;
+            return e.rt.get();
+        }
+    }
+    PoolEntry e;
+    e.rt = std::make_unique<RenderTexture>(width, height, depth, format);
+    e.rt->name = "TempBuffer";
+    e.rt->Create();
+    e.inUse = true;
+    e.lastUsed = frame_;
+    pool_.push_back(std::move(e));
+    return pool_.back().rt.get();
+}
+
+void RenderWorld::ReleaseTemporary(RenderTexture* rt) {
+    if (!rt) return;
+    for (auto& e : pool_) {
+        if (e.rt.get() == rt) {
+            e.inUse = false;
+            e.lastUsed = frame_;
+            return;
+        }
+    }
+    log::Error("RenderTexture.ReleaseTemporary: '{}' did not come from GetTemporary", rt->name);
+}
+
+void RenderWorld::NoteWrite(RenderTexture* target) {
+    ++writes_[Key(target)];
+}
+
+unsigned long long RenderWorld::writes(RenderTexture* target) const {
+    auto it = writes_.find(Key(target));
+    return it == writes_.end() ? 0 : it->second;
+}
+
+// ------------------------------------------------------------------ frame
+
+std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
+    std::vector<DrawItem> items;
+    const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    const Transform* ct = cam->transform();
+    const Vector3 camPos = ct ? ct->position() : Vector3::zero();
+    const Vector3 camFwd = ct ? ct->forward() : Vector3::forward();
+    for (Renderer* r : renderers()) {
+        if (!r->isActiveAndEnabled()) continue;
+        int layer = r->gameObject()->layer;
+        if (layer < 0 || layer > 31 || (cam->cullingMask & (1 << layer)) == 0) continue;
+        Bounds b = r->bounds();
+        if (!InFrustum(viewProj, b)) continue;
+        size_t first = items.size();
+        if (!r->BuildDraws(items)) {
+            items.resize(first);
+            continue;
+        }
+        r->MarkVisible(frame_);
+        int layerOrder = SortingLayerOrder(r->sortingLayerName);
+        float dist =
+            cam->orthographic ? Vector3::Dot(b.center - camPos, camFwd) : (b.center - camPos).magnitude();
+        for (size_t i = first; i < items.size(); ++i) {
+            items[i].sortingLayer = layerOrder;
+            items[i].sortingOrder = r->sortingOrder;
+            items[i].distance = dist;
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        bool ta = a.queue > RenderQueue::GeometryLast, tb = b.queue > RenderQueue::GeometryLast;
+        if (ta != tb) return !ta;
+        if (!ta) {
+            if (a.queue != b.queue) return a.queue < b.queue;
+            return a.distance < b.distance;  // opaque: front to back
+        }
+        if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.distance > b.distance;  // transparent: back to front
+    });
+    return items;
+}
+
+void RenderWorld::RenderCamera(Camera* cam) {
+    if (!cam) return;
+    Camera* prevCam = SetCurrentCamera(cam);
+    RenderTexture* prevActive = activeTarget();
+    RenderTexture* finalTarget = cam->targetTexture.get();
+    const int tw = finalTarget ? finalTarget->width() : screenWidth;
+    const int th = finalTarget ? finalTarget->height() : screenHeight;
+
+    // Components that may post-process: everything on the camera's object that is not a drawing part.
+    std::vector<Ref<Component>> effects;
+    if (SceneObject* go = cam->gameObject())
+        for (const auto& c : go->components())
+            if (c->enabled() && !c->state().destroyed && !IsDrawingComponent(c.get()))
+                effects.emplace_back(c.get());
+
+    RenderTexture* drawTarget = finalTarget;
+    if (!effects.empty()) drawTarget = GetTemporary(tw, th, 24, RenderTextureFormat::Default);
+    SetActiveTarget(drawTarget);
+
+    Rect pr = cam->pixelRect();
+    RectInt area{Mathf::RoundToInt(pr.x), Mathf::RoundToInt(pr.y), Mathf::RoundToInt(pr.width),
+                 Mathf::RoundToInt(pr.height)};
+    if (drawTarget != finalTarget) area = {0, 0, tw, th};
+    switch (cam->clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor:
+            backend_->Clear(drawTarget, area, true, true, cam->backgroundColor);
+            NoteWrite(drawTarget);
+            break;
+        case CameraClearFlags::Depth:
+            backend_->Clear(drawTarget, area, false, true, cam->backgroundColor);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    CameraState st;
+    st.camera = cam;
+    st.name = cam->name();
+    st.view = cam->worldToCameraMatrix();
+    st.projection = cam->projectionMatrix();
+    st.pixelRect = area;
+    st.position = cam->transform() ? cam->transform()->position() : Vector3::zero();
+    st.orthographic = cam->orthographic;
+    backend_->Draw(drawTarget, st, CollectDrawList(cam));
+    NoteWrite(drawTarget);
+
+    if (!effects.empty()) {
+        // Each effect reads the image so far and draws the next; a component
+        // that draws nothing passes the image on unchanged.
+        RenderTexture* src = drawTarget;
+        for (auto& ref : effects) {
+            Component* c = ref.get();
+            if (!c || !c->enabled()) continue;
+            RenderTexture* dst = GetTemporary(tw, th, 0, RenderTextureFormat::Default);
+            unsigned long long before = writes(dst);
+            Guarded(c, "OnRenderImage", [&] { c->OnRenderImage(src, dst); });
+            if (writes(dst) != before) {
+                ReleaseTemporary(src);
+                src = dst;
+            } else {
+                ReleaseTemporary(dst);
+            }
+        }
+        backend_->Blit(src, finalTarget, nullptr, -1);
+        NoteWrite(finalTarget);
+        ReleaseTemporary(src);
+    }
+
+    SetActiveTarget(finalTarget);
+    if (SceneObject* go = cam->gameObject()) {
+        std::vector<Ref<Component>> all;
+        for (const auto& c : go->components())
+            all.emplace_back(c.get());
+        for (auto& ref : all)
+            if (Component* c = ref.get(); c && c->enabled() && !c->state().destroyed)
+                Guarded(c, "OnPostRender", [&] { c->OnPostRender(); });
+    }
+    SetActiveTarget(prevActive);
+    SetCurrentCamera(prevCam);
+}
+
+void RenderWorld::RenderFrame() {
+    ++frame_;
+    backend_->BeginFrame(screenWidth, screenHeight);
+    const float dt = Time::deltaTime();
+    for (Renderer* r : renderers())
+        if (r->isActiveAndEnabled()) r->Simulate(dt);
+
+    std::vector<Camera*> cams = cameras();
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cams.empty()) backend_->Clear(nullptr, {0, 0, screenWidth, screenHeight}, true, true, Color::black());
+    for (Camera* c : cams) {
+        Ref<Camera> keep(c);
+        if (keep && c->isActiveAndEnabled()) RenderCamera(c);
+    }
+}
+
+void RenderWorld::FinishFrame() {
+    backend_->EndFrame();
+    std::erase_if(pool_, [&](const PoolEntry& e) { return !e.inUse && frame_ - e.lastUsed > 15; });
+}
+
+RenderWorld* InstallRender(Engine& engine, std::shared_ptr<RenderBackend> backend) {
+    RegisterRenderTypes();
+    AddBuiltinMeshes();
+    RenderWorld* w = engine.SetService(std::make_shared<RenderWorld>(std::move(backend)));
+    Engine* e = &engine;
+    engine.AddHook(
+        Phase::Render,
+        [e] {
+            if (auto* rw = e->GetService<RenderWorld>()) rw->RenderFrame();
+        },
+        0);
+    engine.AddHook(
+        Phase::Render,
+        [e] {
+            if (auto* rw = e->GetService<RenderWorld>()) rw->FinishFrame();
+        },
+        1000);
+    return w;
+}
+
+}  // namespace engine

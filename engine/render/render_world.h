@@ -1,0 +1,123 @@
+#pragma once
+// The render module's state in one engine: the screen, the backend, the
+// enabled cameras and renderers, the render-texture pool, run-time assets,
+// and the frame render that runs in the frame loop's render phase.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/object.h"
+#include "engine/render/render_backend.h"
+
+namespace engine {
+
+class Engine;
+class Camera;
+class Renderer;
+class NullRenderBackend;
+struct DrawItem;
+
+class RenderWorld {
+public:
+    explicit RenderWorld(std::shared_ptr<RenderBackend> backend);
+    ~RenderWorld();
+    RenderWorld(const RenderWorld&) = delete;
+    RenderWorld& operator=(const RenderWorld&) = delete;
+
+    /// The current engine's render world; null when rendering is not installed.
+    static RenderWorld* Current();
+
+    [[nodiscard]] RenderBackend& backend() { return *backend_; }
+    /// The backend as the null backend (tests read its counts); null otherwise.
+    [[nodiscard]] NullRenderBackend* nullBackend() const;
+
+    // ---- screen ----
+    int screenWidth = 720;
+    int screenHeight = 1280;
+    bool fullScreen = false;
+    float dpi = 320.0f;
+
+    // ---- registration (cameras and renderers enter while enabled on active objects) ----
+    void AddCamera(Camera* c);
+    void RemoveCamera(Camera* c);
+    /// Enabled cameras on active objects, in the order they were enabled.
+    [[nodiscard]] std::vector<Camera*> cameras();
+    void AddRenderer(Renderer* r);
+    void RemoveRenderer(Renderer* r);
+    [[nodiscard]] std::vector<Renderer*> renderers();
+
+    // ---- sorting layers ----
+    /// Names in drawing order; "Default" is added when missing.
+    void SetSortingLayers(std::vector<std::string> names);
+    [[nodiscard]] const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
+    /// Position of a layer in the order; unknown names count as "Default" (with a log line once).
+    int SortingLayerOrder(const std::string& layerName);
+
+    // ---- render targets ----
+    RenderTexture* activeTarget() const { return active_.get(); }
+    void SetActiveTarget(RenderTexture* rt) { active_ = rt; }
+    RenderTexture* GetTemporary(int width, int height, int depth, RenderTextureFormat format);
+    void ReleaseTemporary(RenderTexture* rt);
+    [[nodiscard]] int temporaryCount() const { return static_cast<int>(pool_.size()); }
+    /// Counts every draw into a target, so that the post-processing chain
+    /// can tell an effect that drew from a component that did not.
+    void NoteWrite(RenderTexture* target);
+    [[nodiscard]] unsigned long long writes(RenderTexture* target) const;
+
+    // ---- run-time assets (sprites, textures made by code) ----
+    /// Keeps `asset` until the render world ends (or until it is destroyed).
+    template <class T>
+    static T* OwnRuntimeAsset(std::unique_ptr<T> asset) {
+        T* raw = asset.get();
+        KeepAsset(std::unique_ptr<Asset>(asset.release()));
+        return raw;
+    }
+
+    // ---- the frame ----
+    /// Simulates particles and trails, then renders every camera by depth.
+    void RenderFrame();
+    /// Draws one camera now (also used by Camera::Render).
+    void RenderCamera(Camera* camera);
+    /// Ends the frame after overlays: returns idle pool textures.
+    void FinishFrame();
+    [[nodiscard]] long long frameNumber() const { return frame_; }
+
+    /// Collects and sorts what `camera` sees: enabled renderers on active
+    /// objects in its culling mask and view, opaque front to back, then
+    /// transparent by sorting layer, order, queue and back to front.
+    std::vector<DrawItem> CollectDrawList(Camera* camera);
+
+private:
+    static void KeepAsset(std::unique_ptr<Asset> asset);
+    struct PoolEntry {
+        std::unique_ptr<RenderTexture> rt;
+        bool inUse = false;
+        long long lastUsed = 0;
+    };
+
+    std::shared_ptr<RenderBackend> backend_;
+    std::vector<Ref<Camera>> cameras_;
+    std::vector<Ref<Renderer>> renderers_;
+    std::vector<std::string> sortingLayers_{"Default"};
+    std::vector<std::string> warnedLayers_;
+    Ref<RenderTexture> active_;
+    std::vector<PoolEntry> pool_;
+    std::unordered_map<uint64_t, unsigned long long> writes_;
+    std::vector<Ref<Asset>> runtimeAssets_;
+    long long frame_ = 0;
+    friend class RenderTexture;
+};
+
+/// Installs rendering into an engine (null backend when none is given):
+/// the render world service and its render-phase hooks.
+RenderWorld* InstallRender(Engine& engine, std::shared_ptr<RenderBackend> backend = nullptr);
+
+/// Registers the component types and the asset loaders (.png, "material", "shader", "atlas", .ttf).
+void RegisterRenderTypes();
+void RegisterRenderAssetLoaders();
+/// Puts the built-in meshes under "builtin/cube"... in the resource cache (after the root is set).
+void AddBuiltinMeshes();
+
+}  // namespace engine

@@ -1,0 +1,330 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/render_world.h"
+#include "engine/render/rich_text.h"
+
+namespace engine {
+
+// ------------------------------------------------------------------ Renderer
+
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      sharedMaterials(other.sharedMaterials),
+      sortingLayerName(other.sortingLayerName),
+      sortingOrder(other.sortingOrder),
+      receiveShadows(other.receiveShadows),
+      shadowCastingMode(other.shadowCastingMode) {
+    // Copies the source made for itself would die with it: the clone gets its own.
+    for (auto& slot : sharedMaterials) {
+        Material* m = slot.get();
+        if (!m) continue;
+        bool owned = std::any_of(other.instances_.begin(), other.instances_.end(),
+                                 [&](const std::unique_ptr<Material>& p) { return p.get() == m; });
+        if (!owned) continue;
+        auto copy = std::make_unique<Material>(*m);
+        copy->name = m->name;
+        slot = copy.get();
+        instances_.push_back(std::move(copy));
+    }
+}
+
+Renderer::~Renderer() = default;
+
+Material* Renderer::sharedMaterial() const {
+    return sharedMaterials.empty() ? nullptr : sharedMaterials[0].get();
+}
+
+void Renderer::SetSharedMaterial(Material* m) {
+    if (sharedMaterials.empty()) {
+        sharedMaterials.emplace_back(m);
+    } else {
+        sharedMaterials[0] = m;
+    }
+}
+
+void Renderer::SetSharedMaterials(const std::vector<Material*>& ms) {
+    sharedMaterials.clear();
+    for (Material* m : ms)
+        sharedMaterials.emplace_back(m);
+}
+
+std::vector<Material*> Renderer::materials() {
+    std::vector<Material*> out;
+    for (auto& slot : sharedMaterials) {
+        Material* m = slot.get();
+        if (!m) {
+            out.push_back(nullptr);
+            continue;
+        }
+        bool owned = std::any_of(instances_.begin(), instances_.end(),
+                                 [&](const std::unique_ptr<Material>& p) { return p.get() == m; });
+        if (!owned) {
+            auto copy = std::make_unique<Material>(*m);
+            copy->name = m->name + " (Instance)";
+            m = copy.get();
+            slot = m;
+            instances_.push_back(std::move(copy));
+        }
+        out.push_back(m);
+    }
+    return out;
+}
+
+Material* Renderer::material() {
+    if (sharedMaterials.empty()) return nullptr;
+    return materials()[0];
+}
+
+Bounds Renderer::bounds() const {
+    const Transform* t = transform();
+    return Bounds(t ? t->position() : Vector3::zero(), Vector3::zero());
+}
+
+bool Renderer::isVisible() const {
+    auto* w = RenderWorld::Current();
+    return w && visibleFrame_ >= 0 && visibleFrame_ == w->frameNumber();
+}
+
+int Renderer::sortingLayerID() const {
+    auto* w = RenderWorld::Current();
+    return w ? w->SortingLayerOrder(sortingLayerName) : 0;
+}
+
+void Renderer::OnEnable() {
+    if (auto* w = RenderWorld::Current()) w->AddRenderer(this);
+}
+
+void Renderer::OnDisable() {
+    if (auto* w = RenderWorld::Current()) w->RemoveRenderer(this);
+}
+
+bool Renderer::BuildDraws(std::vector<DrawItem>& out) const {
+    const Transform* t = transform();
+    size_t slots = std::max<size_t>(1, sharedMaterials.size());
+    for (size_t i = 0; i < slots; ++i) {
+        DrawItem d;
+        d.source = Ref<Object>(const_cast<Renderer*>(this));
+        d.material = i < sharedMaterials.size() ? sharedMaterials[i].get() : nullptr;
+        d.queue = QueueFor(d.material);
+        d.localToWorld = t ? t->localToWorldMatrix() : Matrix4x4::identity();
+        out.push_back(d);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ MeshFilter
+
+MeshFilter::MeshFilter(const MeshFilter& other) : Component(other), sharedMesh(other.sharedMesh) {
+    if (other.instance_ && sharedMesh.get() == other.instance_.get()) {
+        instance_ = std::make_unique<Mesh>(*other.instance_);
+        sharedMesh = instance_.get();
+    }
+}
+
+Mesh* MeshFilter::mesh() {
+    Mesh* m = sharedMesh.get();
+    if (!m) return nullptr;
+    if (instance_ && m == instance_.get()) return m;
+    instance_ = std::make_unique<Mesh>(*m);
+    instance_->name = m->name + " Instance";
+    instance_->resourcePath.clear();
+    sharedMesh = instance_.get();
+    return instance_.get();
+}
+
+// ------------------------------------------------------------------ MeshRenderer
+
+namespace {
+Mesh* FilterMesh(const Component* c) {
+    auto* f = c->GetComponent<MeshFilter>();
+    return f ? f->sharedMesh.get() : nullptr;
+}
+}  // namespace
+
+Bounds MeshRenderer::bounds() const {
+    Mesh* m = FilterMesh(this);
+    const Transform* t = transform();
+    if (!m || !t) return Renderer::bounds();
+    return m->bounds.Transformed(t->localToWorldMatrix());
+}
+
+bool MeshRenderer::BuildDraws(std::vector<DrawItem>& out) const {
+    Mesh* m = FilterMesh(this);
+    if (!m) return false;
+    size_t first = out.size();
+    Renderer::BuildDraws(out);
+    for (size_t i = first; i < out.size(); ++i)
+        out[i].mesh = m;
+    return true;
+}
+
+Bounds SkinnedMeshRenderer::bounds() const {
+    const Transform* t = rootBone ? rootBone.get() : transform();
+    if (!t) return Renderer::bounds();
+    if (localBounds.extents.sqrMagnitude() > 0.0f) return localBounds.Transformed(t->localToWorldMatrix());
+    if (Mesh* m = sharedMesh.get()) return m->bounds.Transformed(t->localToWorldMatrix());
+    return Renderer::bounds();
+}
+
+bool SkinnedMeshRenderer::BuildDraws(std::vector<DrawItem>& out) const {
+    Mesh* m = sharedMesh.get();
+    if (!m) return false;
+    size_t first = out.size();
+    Renderer::BuildDraws(out);
+    for (size_t i = first; i < out.size(); ++i)
+        out[i].mesh = m;
+    return true;
+}
+
+// ------------------------------------------------------------------ SpriteRenderer
+
+Bounds SpriteRenderer::bounds() const {
+    Sprite* s = sprite.get();
+    const Transform* t = transform();
+    if (!s || !t) return Renderer::bounds();
+    Bounds b = s->bounds();
+    if (flipX) b.center.x = -b.center.x;
+    if (flipY) b.center.y = -b.center.y;
+    return b.Transformed(t->localToWorldMatrix());
+}
+
+bool SpriteRenderer::BuildDraws(std::vector<DrawItem>& out) const {
+    Sprite* s = sprite.get();
+    if (!s) return false;
+    size_t first = out.size();
+    Renderer::BuildDraws(out);
+    Matrix4x4 flip = Matrix4x4::Scale({flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f});
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].texture = s->texture();
+        out[i].color = color;
+        out[i].localToWorld = out[i].localToWorld * flip;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ TextMesh
+
+Vector2 TextMesh::LocalSize() const {
+    std::string plain = richText ? RichText::StripTags(text) : text;
+    int lines = 1, longest = 0, cur = 0;
+    for (char ch : plain) {
+        if (ch == '\n') {
+            ++lines;
+            longest = std::max(longest, cur);
+            cur = 0;
+        } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+            ++cur;  // count UTF-8 code points, not bytes
+        }
+    }
+    longest = std::max(longest, cur);
+    float em =
+        static_cast<float>(fontSize > 0 ? fontSize : (font ? font->fontSize : 13)) * characterSize * 0.1f;
+    return {static_cast<float>(longest) * em * 0.5f, static_cast<float>(lines) * em * lineSpacing};
+}
+
+Bounds TextMesh::bounds() const {
+    const Transform* t = transform();
+    if (!t) return Renderer::bounds();
+    Vector2 s = LocalSize();
+    int a = static_cast<int>(anchor);
+    float fx = (a % 3) * 0.5f;         // 0 left, 0.5 centre, 1 right: where the anchor sits on the block
+    float fy = 1.0f - (a / 3) * 0.5f;  // 1 upper, 0.5 middle, 0 lower
+    Vector3 centre((0.5f - fx) * s.x, (0.5f - fy) * s.y, 0);
+    return Bounds(centre, Vector3(s.x, s.y, 0)).Transformed(t->localToWorldMatrix());
+}
+
+bool TextMesh::BuildDraws(std::vector<DrawItem>& out) const {
+    if (text.empty()) return false;
+    size_t first = out.size();
+    Renderer::BuildDraws(out);
+    for (size_t i = first; i < out.size(); ++i)
+        out[i].color = color;
+    return true;
+}
+
+// ------------------------------------------------------------------ LineRenderer
+
+void LineRenderer::SetPosition(int index, Vector3 p) {
+    if (index < 0 || index >= positionCount()) {
+        log::Error("LineRenderer.SetPosition: index {} out of range ({} positions)", index, positionCount());
+        return;
+    }
+    positions[static_cast<size_t>(index)] = p;
+}
+
+Vector3 LineRenderer::GetPosition(int index) const {
+    if (index < 0 || index >= positionCount()) return {};
+    return positions[static_cast<size_t>(index)];
+}
+
+Bounds LineRenderer::bounds() const {
+    if (positions.empty()) return Renderer::bounds();
+    const Transform* t = transform();
+    auto world = [&](Vector3 p) { return useWorldSpace || !t ? p : t->TransformPoint(p); };
+    Bounds b(world(positions[0]), Vector3::zero());
+    for (const auto& p : positions)
+        b.Encapsulate(world(p));
+    b.Expand(std::max(startWidth, endWidth));
+    return b;
+}
+
+bool LineRenderer::BuildDraws(std::vector<DrawItem>& out) const {
+    if (positions.size() < 2) return false;
+    size_t first = out.size();
+    Renderer::BuildDraws(out);
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].color = startColor;
+        if (useWorldSpace) out[i].localToWorld = Matrix4x4::identity();
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ TrailRenderer
+
+Vector3 TrailRenderer::GetPosition(int index) const {
+    if (index < 0 || index >= positionCount()) return {};
+    return points_[static_cast<size_t>(index)].position;
+}
+
+void TrailRenderer::Simulate(float dt) {
+    for (auto& p : points_)
+        p.age += dt;
+    bool had = !points_.empty();
+    std::erase_if(points_, [&](const Point& p) { return p.age > time; });
+    const Transform* t = transform();
+    if (emitting && t) {
+        Vector3 here = t->position();
+        if (points_.empty() || Vector3::Distance(points_.back().position, here) >= minVertexDistance)
+            points_.push_back({here, 0.0f});
+    }
+    if (autodestruct && had && points_.empty() && gameObject()) Engine::Get().Destroy(gameObject());
+}
+
+Bounds TrailRenderer::bounds() const {
+    if (points_.empty()) return Renderer::bounds();
+    Bounds b(points_[0].position, Vector3::zero());
+    for (const auto& p : points_)
+        b.Encapsulate(p.position);
+    b.Expand(std::max(startWidth, endWidth));
+    return b;
+}
+
+bool TrailRenderer::BuildDraws(std::vector<DrawItem>& out) const {
+    if (points_.size() < 2) return false;
+    size_t first = out.size();
+    Renderer::BuildDraws(out);
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].color = startColor;
+        out[i].localToWorld = Matrix4x4::identity();
+    }
+    return true;
+}
+
+}  // namespace engine

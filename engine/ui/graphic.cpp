@@ -1,0 +1,353 @@
+#include "engine/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+// ------------------------------------------------------------------ UIMesh
+
+void UIMesh::AddQuad(Vector2 mn, Vector2 mx, Vector2 uvMin, Vector2 uvMax, Color c) {
+    int b = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), {Vector3(mn.x, mn.y, 0), Vector3(mn.x, mx.y, 0), Vector3(mx.x, mx.y, 0),
+                                     Vector3(mx.x, mn.y, 0)});
+    uv.insert(uv.end(), {uvMin, Vector2(uvMin.x, uvMax.y), uvMax, Vector2(uvMax.x, uvMin.y)});
+    colors.insert(colors.end(), {c, c, c, c});
+    indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+}
+
+void UIMesh::AddFan(const std::vector<Vector2>& pts, Color c) {
+    if (pts.size() < 3) return;
+    int b = static_cast<int>(vertices.size());
+    for (auto& p : pts) {
+        vertices.emplace_back(p.x, p.y, 0.0f);
+        uv.push_back(p);  // fixed up by the caller when a texture is mapped
+        colors.push_back(c);
+    }
+    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i)
+        indices.insert(indices.end(), {b, b + i, b + i + 1});
+}
+
+float UIMesh::Area() const {
+    float a = 0.0f;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        Vector3 p = vertices[static_cast<size_t>(indices[i])],
+                q = vertices[static_cast<size_t>(indices[i + 1])],
+                r = vertices[static_cast<size_t>(indices[i + 2])];
+        a += Mathf::Abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+    }
+    return a;
+}
+
+// ------------------------------------------------------------------ Graphic
+
+RectTransform* Graphic::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
+
+Canvas* Graphic::canvas() const {
+    for (SceneObject* o = gameObject(); o; o = o->parent())
+        if (Canvas* c = o->GetComponent<Canvas>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+void Graphic::PopulateMesh(UIMesh& mesh) const {
+    mesh.Clear();
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    Rect r = rt->rect();
+    mesh.AddQuad({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, {0, 0}, {1, 1}, color);
+}
+
+// ------------------------------------------------------------------ Image
+
+Texture* Image::mainTexture() const {
+    return sprite ? sprite->texture() : nullptr;
+}
+
+void Image::SetNativeSize() {
+    Sprite* s = sprite.get();
+    RectTransform* rt = rectTransform();
+    if (!s || !rt) return;
+    // UI units per sprite pixel: the canvas's reference pixels per unit over the sprite's.
+    float ref = 100.0f;
+    if (Canvas* c = canvas())
+        if (auto* sc = c->rootCanvas()->GetComponent<CanvasScaler>()) ref = sc->referencePixelsPerUnit;
+    float k = ref / s->pixelsPerUnit();
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta({s->rect().width * k, s->rect().height * k});
+}
+
+namespace {
+
+// Where a ray from `c` at `angleDeg` leaves the rectangle (c inside or on its edge).
+Vector2 RectExit(const Rect& r, Vector2 c, float angleDeg) {
+    float a = angleDeg * Mathf::Deg2Rad;
+    Vector2 d(std::cos(a), std::sin(a));
+    float t = Mathf::Infinity;
+    if (d.x > 1e-6f) t = std::min(t, (r.xMax() - c.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, (r.xMin() - c.x) / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (r.yMax() - c.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, (r.yMin() - c.y) / d.y);
+    if (!std::isfinite(t)) t = 0.0f;
+    return c + d * t;
+}
+
+// The part of the rectangle swept from `startDeg` by `sweepDeg` (signed) around `c`.
+std::vector<Vector2> Sector(const Rect& r, Vector2 c, float startDeg, float sweepDeg) {
+    std::vector<Vector2> pts{c};
+    if (Mathf::Abs(sweepDeg) < 1e-4f) return pts;
+    const Vector2 corners[4] = {
+        {r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+    // Angles of the corners as seen from c, unwrapped along the sweep.
+    std::vector<float> stops{0.0f};
+    for (const auto& k : corners) {
+        Vector2 v = k - c;
+        if (v.sqrMagnitude() < 1e-8f) continue;
+        float ang = std::atan2(v.y, v.x) * Mathf::Rad2Deg;
+        float rel = ang - startDeg;
+        if (sweepDeg > 0) {
+            rel = std::fmod(std::fmod(rel, 360.0f) + 360.0f, 360.0f);
+        } else {
+            rel = -std::fmod(std::fmod(-rel, 360.0f) + 360.0f, 360.0f);
+        }
+        if (Mathf::Abs(rel) > 1e-4f && Mathf::Abs(rel) < Mathf::Abs(sweepDeg)) stops.push_back(rel);
+    }
+    stops.push_back(sweepDeg);
+    std::sort(stops.begin(), stops.end(), [&](float a, float b) { return Mathf::Abs(a) < Mathf::Abs(b); });
+    for (float s : stops)
+        pts.push_back(RectExit(r, c, startDeg + s));
+    return pts;
+}
+
+}  // namespace
+
+void Image::PopulateMesh(UIMesh& mesh) const {
+    mesh.Clear();
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    Rect r = rt->rect();
+    Sprite* s = sprite.get();
+    Vector4 uv = s ? s->uvRect() : Vector4(0, 0, 1, 1);
+    if (preserveAspect && s && s->rect().height > 0 && r.height > 0 &&
+        (type == Type::Simple || type == Type::Filled)) {
+        float spriteAspect = s->rect().width / s->rect().height, rectAspect = r.width / r.height;
+        Vector2 c = r.center();
+        if (spriteAspect > rectAspect) {
+            float h = r.width / spriteAspect;
+            r = Rect(r.x, c.y - h * 0.5f, r.width, h);
+        } else {
+            float w = r.height * spriteAspect;
+            r = Rect(c.x - w * 0.5f, r.y, w, r.height);
+        }
+    }
+    auto toUv = [&](Vector2 p) {
+        float u = r.width != 0 ? (p.x - r.x) / r.width : 0.0f,
+              v = r.height != 0 ? (p.y - r.y) / r.height : 0.0f;
+        return Vector2(Mathf::LerpUnclamped(uv.x, uv.z, u), Mathf::LerpUnclamped(uv.y, uv.w, v));
+    };
+    if (type == Type::Sliced && s && (s->border().sqrMagnitude() > 0.0f)) {
+        // Nine patches: the borders keep their size in UI units, the middle stretches.
+        Vector4 b = s->border();
+        float xs[4] = {r.xMin(), r.xMin() + b.x, r.xMax() - b.z, r.xMax()};
+        float ys[4] = {r.yMin(), r.yMin() + b.y, r.yMax() - b.w, r.yMax()};
+        float tw = s->texture() ? static_cast<float>(s->texture()->width()) : 1.0f;
+        float th = s->texture() ? static_cast<float>(s->texture()->height()) : 1.0f;
+        Rect sr = s->rect();
+        float us[4] = {sr.x / tw, (sr.x + b.x) / tw, (sr.x + sr.width - b.z) / tw, (sr.x + sr.width) / tw};
+        float vs[4] = {sr.y / th, (sr.y + b.y) / th, (sr.y + sr.height - b.w) / th, (sr.y + sr.height) / th};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1 && j == 1 && !fillCenter) continue;
+                if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                mesh.AddQuad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
+                             color);
+            }
+        return;
+    }
+    if (type != Type::Filled) {
+        mesh.AddQuad({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, {uv.x, uv.y}, {uv.z, uv.w}, color);
+        return;
+    }
+    const float f = fillAmount_;
+    if (f <= 0.0f) return;
+    switch (fillMethod) {
+        case FillMethod::Horizontal: {
+            float w = r.width * f;
+            Vector2 mn(fillOrigin == 1 ? r.xMax() - w : r.xMin(), r.yMin());
+            Vector2 mx(mn.x + w, r.yMax());
+            mesh.AddQuad(mn, mx, toUv(mn), toUv(mx), color);
+            return;
+        }
+        case FillMethod::Vertical: {
+            float h = r.height * f;
+            Vector2 mn(r.xMin(), fillOrigin == 1 ? r.yMax() - h : r.yMin());
+            Vector2 mx(r.xMax(), mn.y + h);
+            mesh.AddQuad(mn, mx, toUv(mn), toUv(mx), color);
+            return;
+        }
+        default:
+            break;
+    }
+    if (f >= 1.0f) {
+        mesh.AddQuad({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, {uv.x, uv.y}, {uv.z, uv.w}, color);
+        return;
+    }
+    // Radial fills: a centre, a direction the fill starts from and a total
+    // sweep; clockwise sweeps are negative angles. Counter-clockwise fills of
+    // 90 and 180 degrees start from the other end of the same range.
+    Vector2 centre = r.center();
+    float start = 0.0f, total = -360.0f;
+    int o = ((fillOrigin % 4) + 4) % 4;
+    if (fillMethod == FillMethod::Radial360) {
+        static const float starts[4] = {-90.0f, 180.0f, 90.0f, 0.0f};  // bottom, left, top, right
+        start = starts[o];
+        total = fillClockwise ? -360.0f : 360.0f;
+    } else if (fillMethod == FillMethod::Radial180) {
+        static const Vector2 mids[4] = {{0.5f, 0.0f}, {0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.5f}};
+        static const float starts[4] = {180.0f, 90.0f, 0.0f, -90.0f};
+        centre = {r.x + r.width * mids[o].x, r.y + r.height * mids[o].y};
+        start = starts[o];
+        total = -180.0f;
+        if (!fillClockwise) {
+            start += total;
+            total = -total;
+        }
+    } else {
+        static const Vector2 cs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        static const float starts[4] = {90.0f, 0.0f, -90.0f, 180.0f};
+        centre = {r.x + r.width * cs[o].x, r.y + r.height * cs[o].y};
+        start = starts[o];
+        total = -90.0f;
+        if (!fillClockwise) {
+            start += total;
+            total = -total;
+        }
+    }
+    std::vector<Vector2> pts = Sector(r, centre, start, total * f);
+    size_t first = mesh.vertices.size();
+    mesh.AddFan(pts, color);
+    for (size_t i = first; i < mesh.vertices.size(); ++i)
+        mesh.uv[i] = toUv(Vector2(mesh.vertices[i].x, mesh.vertices[i].y));
+}
+
+// ------------------------------------------------------------------ RawImage
+
+void RawImage::SetNativeSize() {
+    Texture* t = texture.get();
+    RectTransform* rt = rectTransform();
+    if (!t || !rt) return;
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta({t->width() * uvRect.width, t->height() * uvRect.height});
+}
+
+void RawImage::PopulateMesh(UIMesh& mesh) const {
+    mesh.Clear();
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    Rect r = rt->rect();
+    mesh.AddQuad({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, {uvRect.xMin(), uvRect.yMin()},
+                 {uvRect.xMax(), uvRect.yMax()}, color);
+}
+
+// ------------------------------------------------------------------ Text
+
+std::vector<TextRun> Text::runs() const {
+    bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    bool italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+    if (!supportRichText) return {TextRun{text, color, static_cast<float>(fontSize), bold, italic}};
+    return RichText::Parse(text, color, static_cast<float>(fontSize), bold, italic);
+}
+
+namespace {
+size_t Glyphs(const std::string& s) {
+    size_t n = 0;
+    for (char ch : s)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
+    return n;
+}
+}  // namespace
+
+std::vector<std::string> Text::lines() const {
+    std::string plain = supportRichText ? RichText::StripTags(text) : text;
+    std::vector<std::string> hard;
+    size_t start = 0;
+    for (size_t i = 0; i <= plain.size(); ++i) {
+        if (i == plain.size() || plain[i] == '\n') {
+            hard.push_back(plain.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    RectTransform* rt = rectTransform();
+    if (horizontalOverflow == HorizontalWrapMode::Overflow || !rt) return hard;
+    float glyphW = static_cast<float>(fontSize) * 0.5f;
+    size_t perLine =
+        glyphW > 0 ? static_cast<size_t>(std::max(1.0f, std::floor(rt->rect().width / glyphW))) : 1;
+    std::vector<std::string> out;
+    for (const auto& line : hard) {
+        if (Glyphs(line) <= perLine) {
+            out.push_back(line);
+            continue;
+        }
+        // Break at the last space that fits, else inside the word.
+        std::string cur;
+        std::string rest = line;
+        while (Glyphs(rest) > perLine) {
+            size_t cut = 0, count = 0, lastSpace = std::string::npos;
+            for (size_t i = 0; i < rest.size(); ++i) {
+                if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) {
+                    if (count == perLine) {
+                        cut = i;
+                        break;
+                    }
+                    ++count;
+                }
+                if (rest[i] == ' ') lastSpace = i;
+            }
+            if (cut == 0) break;
+            size_t at = lastSpace != std::string::npos && lastSpace > 0 ? lastSpace : cut;
+            out.push_back(rest.substr(0, at));
+            rest = rest.substr(at < rest.size() && rest[at] == ' ' ? at + 1 : at);
+        }
+        out.push_back(rest);
+    }
+    return out;
+}
+
+float Text::preferredWidth() const {
+    float best = 0.0f;
+    for (const auto& r : runs())
+        best += static_cast<float>(Glyphs(r.text)) * r.size * 0.5f;
+    return best;
+}
+
+float Text::preferredHeight() const {
+    return static_cast<float>(lines().size()) * static_cast<float>(fontSize) * lineSpacing;
+}
+
+void Text::PopulateMesh(UIMesh& mesh) const {
+    mesh.Clear();
+    RectTransform* rt = rectTransform();
+    if (!rt || text.empty()) return;
+    // One quad per line block; glyph quads are the window backend's business.
+    Rect r = rt->rect();
+    auto ls = lines();
+    float lineH = static_cast<float>(fontSize) * lineSpacing;
+    int a = static_cast<int>(alignment);
+    float blockH = lineH * static_cast<float>(ls.size());
+    float top = a / 3 == 0 ? r.yMax() : (a / 3 == 1 ? r.center().y + blockH * 0.5f : r.yMin() + blockH);
+    for (size_t i = 0; i < ls.size(); ++i) {
+        float w = static_cast<float>(Glyphs(ls[i])) * static_cast<float>(fontSize) * 0.5f;
+        if (w <= 0.0f) continue;
+        float x0 = a % 3 == 0 ? r.xMin() : (a % 3 == 1 ? r.center().x - w * 0.5f : r.xMax() - w);
+        float y1 = top - lineH * static_cast<float>(i);
+        if (verticalOverflow == VerticalWrapMode::Truncate && y1 - lineH < r.yMin() - 0.01f) break;
+        mesh.AddQuad({x0, y1 - lineH}, {x0 + w, y1}, {0, 0}, {1, 1}, color);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#pragma once
+// UI graphics: coloured rectangles, sprites and texts drawn on a canvas.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math/math.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/rich_text.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+
+/// Geometry of a UI graphic in its RectTransform's local space.
+struct UIMesh {
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    std::vector<Color> colors;
+    std::vector<int> indices;
+    void Clear() {
+        vertices.clear();
+        uv.clear();
+        colors.clear();
+        indices.clear();
+    }
+    void AddQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color c);
+    /// Triangle fan from the first point (a convex polygon).
+    void AddFan(const std::vector<Vector2>& points, Color c);
+    /// Area covered, in local units squared.
+    [[nodiscard]] float Area() const;
+};
+
+class Graphic : public Behaviour {
+public:
+    Color color = Color::white();
+    bool raycastTarget = true;
+    Ref<Material> material;
+    /// Extra alpha set by widgets (a toggle's checkmark), multiplied into the colour when drawn.
+    float canvasAlpha = 1.0f;
+
+    [[nodiscard]] RectTransform* rectTransform() const;
+    /// The nearest enabled canvas above (or on) this object.
+    [[nodiscard]] Canvas* canvas() const;
+    /// Drawing position among the graphics of all canvases (set by the layout pass).
+    [[nodiscard]] int depth() const { return depth_; }
+    /// Whether a raycast at this screen point hits this graphic (its rect has been tested already).
+    [[nodiscard]] virtual bool IsRaycastLocationValid(Vector2 /*screenPoint*/) const { return true; }
+    /// Builds the geometry drawn; leaves it empty when there is nothing to draw.
+    virtual void PopulateMesh(UIMesh& mesh) const;
+    [[nodiscard]] virtual Texture* mainTexture() const { return nullptr; }
+    virtual void SetNativeSize() {}
+    void SetAllDirty() {}
+
+    // engine use
+    void SetDepth(int d) { depth_ = d; }
+    static void DescribeGraphic(TypeInfo& info);
+
+private:
+    int depth_ = -1;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Tiled, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+    /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial90: 0 bottom-left,
+    /// 1 top-left, 2 top-right, 3 bottom-right. Radial180 and Radial360: 0 bottom,
+    /// 1 left, 2 top, 3 right.
+    int fillOrigin = 0;
+
+    Ref<Sprite> sprite;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    bool fillClockwise = true;
+    bool fillCenter = true;
+    bool preserveAspect = false;
+
+    [[nodiscard]] float fillAmount() const { return fillAmount_; }
+    /// Clamped to [0, 1].
+    void SetFillAmount(float v) { fillAmount_ = Mathf::Clamp01(v); }
+
+    /// Size of the sprite in UI units (pixels at 100 px per unit).
+    void SetNativeSize() override;
+    void PopulateMesh(UIMesh& mesh) const override;
+    [[nodiscard]] Texture* mainTexture() const override;
+    static void Describe(TypeInfo& info);
+
+private:
+    float fillAmount_ = 1.0f;
+    friend void RegisterUiTypes();
+};
+
+class RawImage : public Graphic {
+public:
+    Ref<Texture> texture;
+    Rect uvRect{0, 0, 1, 1};
+    void SetNativeSize() override;
+    void PopulateMesh(UIMesh& mesh) const override;
+    [[nodiscard]] Texture* mainTexture() const override { return texture.get(); }
+    static void Describe(TypeInfo& info);
+};
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = true; }
+    std::string text;
+    Ref<Font> font;
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    float lineSpacing = 1.0f;
+    bool supportRichText = true;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool alignByGeometry = false;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+
+    /// Styled runs of the text (one plain run when rich text is off).
+    [[nodiscard]] std::vector<TextRun> runs() const;
+    /// Lines after wrapping to the rect's width (monospaced estimate: 0.5 em per glyph).
+    [[nodiscard]] std::vector<std::string> lines() const;
+    [[nodiscard]] float preferredWidth() const;
+    [[nodiscard]] float preferredHeight() const;
+    void PopulateMesh(UIMesh& mesh) const override;
+    static void Describe(TypeInfo& info);
+};
+
+}  // namespace engine
