@@ -1,5 +1,6 @@
 #include "engine/testing/test_world.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/type_info.h"
 
 namespace engine::testing {
@@ -13,6 +14,7 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     modules_ = std::make_unique<Modules>();
     RegisterEngineCoreTypes();
     engine_->CreateScene("Test");
+    InstallAudio(*engine_, false);
 }
 
 TestWorld::~TestWorld() {
@@ -21,7 +23,8 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::Step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->Step(options_.frameTime);
+    for (int i = 0; i < frames; ++i)
+        engine_->Step(options_.frameTime);
 }
 
 void TestWorld::StepSeconds(float seconds) {
