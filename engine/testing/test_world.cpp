@@ -1,5 +1,6 @@
 #include "engine/testing/test_world.h"
 
+#include "engine/anim/anim_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/type_info.h"
 
@@ -15,6 +16,7 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     RegisterEngineCoreTypes();
     engine_->CreateScene("Test");
     InstallAudio(*engine_, false);
+    InstallAnim(*engine_);
 }
 
 TestWorld::~TestWorld() {
