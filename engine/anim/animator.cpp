@@ -131,17 +131,29 @@ void Animator::Rebind() {
         return;
     }
     bindings_.clear();
+    poses_.clear();
     for (AnimationClip* clip : bound_->animationClips()) {
         auto& list = bindings_[clip];
         for (const TransformCurve& c : clip->curves) {
             Transform* t = transform();
             if (t && !c.path.empty()) t = t->Find(c.path);
             if (!t) {
-                log::Debug("Animator on '{}': clip '{}' animates '{}', which is not below it", GetName(),
-                           clip->name, c.path);
+                log::Debug("Animator on '{}': clip '{}' animates '{}', which is not below it", GetName(), clip->name,
+                           c.path);
                 continue;
             }
-            list.push_back(Binding{c.property, Ref<Transform>(t), &c});
+            size_t pose = poses_.size();
+            for (size_t i = 0; i < poses_.size(); ++i)
+                if (poses_[i].target.get() == t && poses_[i].property == c.property) pose = i;
+            if (pose == poses_.size()) {
+                Vector3 rest = c.property == TransformProperty::LocalPosition   ? t->localPosition()
+                               : c.property == TransformProperty::LocalRotation ? t->localEulerAngles()
+                                                                                : t->localScale();
+                poses_.push_back(PoseTarget{Ref<Transform>(t), c.property, rest, {false, false, false}});
+            }
+            const AnimationCurve* axes[3] = {&c.x, &c.y, &c.z};
+            for (int a = 0; a < 3; ++a) poses_[pose].animated[a] |= !axes[a]->empty();
+            list.push_back(Binding{pose, &c});
         }
     }
     ++switches_;
@@ -315,6 +327,7 @@ void Animator::CrossFade(const std::string& stateName, float normalizedDuration,
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    const_cast<Animator*>(this)->EnsureBound();  // a controller set this frame is readable at once
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
     const LayerState& L = layers_[static_cast<size_t>(layer)];
     return Info(layer, L.state, L.time);
@@ -683,7 +696,7 @@ struct Sample {
     Vector3 v;
 };
 
-Sample SampleCurve(const TransformCurve& c, float t) {
+[[maybe_unused]] Sample SampleCurve(const TransformCurve& c, float t) {
     Sample s;
     const AnimationCurve* axes[3] = {&c.x, &c.y, &c.z};
     for (int i = 0; i < 3; ++i) {
@@ -708,29 +721,18 @@ Vector3 Current(Transform* t, TransformProperty p) {
 }  // namespace
 
 void Animator::ApplyPose() {
-    // Per transform property: the layers in order, each blending over what is below it
-    // by its weight; inside a layer the state faded to blends over the one faded from.
-    struct Target {
-        Transform* t;
-        TransformProperty p;
-        Vector3 value;
-        bool touched;
-    };
-    std::vector<Target> targets;
-    auto slot = [&](Transform* t, TransformProperty p) -> Target& {
-        for (auto& x : targets)
-            if (x.t == t && x.p == p) return x;
-        targets.push_back(Target{t, p, Current(t, p), false});
-        return targets.back();
-    };
-    auto blendInto = [](Vector3 base, const Sample& s, float w, bool rotation) {
-        for (int i = 0; i < 3; ++i) {
-            if (!s.has[i]) continue;
-            base[i] =
-                rotation ? Mathf::LerpAngle(base[i], s.v[i], w) : Mathf::LerpUnclamped(base[i], s.v[i], w);
-        }
-        return base;
-    };
+    // Every property some clip animates starts from its rest pose; the layers go on
+    // in order, each blending over what is below it by its weight, and inside a layer
+    // the state faded to blends over the one faded from. Axes no clip animates keep
+    // whatever value scripts gave them.
+    std::vector<Vector3> values(poses_.size());
+    for (size_t i = 0; i < poses_.size(); ++i) {
+        const PoseTarget& p = poses_[i];
+        Transform* t = p.target.get();
+        if (!t) continue;
+        Vector3 now = Current(t, p.property);
+        for (int a = 0; a < 3; ++a) values[i][a] = p.animated[a] ? p.rest[a] : now[a];
+    }
     for (size_t l = 0; l < layers_.size(); ++l) {
         const LayerState& L = layers_[l];
         float layerWeight = l == 0 ? 1.0f : L.weight;
@@ -743,36 +745,50 @@ void Animator::ApplyPose() {
             float time;
             float weight;
         };
-        Part parts[2] = {{cur ? cur->clip : nullptr, L.time, 1.0f},
-                         {nxt ? nxt->clip : nullptr, L.nextTime, fade}};
+        const Part parts[2] = {{cur ? cur->clip : nullptr, L.time, 1.0f - fade},
+                               {nxt ? nxt->clip : nullptr, L.nextTime, fade}};
+        // The layer's own pose: each state's sample weighs by its share of the fade; where only
+        // one of them animates a property, the other holds the value from below.
+        std::vector<Vector3> layerValues = values;
+        std::vector<float> layerWeights(poses_.size(), 0.0f);
+        std::vector<Vector3> sums(poses_.size());
+        std::vector<std::array<float, 3>> axisWeights(poses_.size(), {0.0f, 0.0f, 0.0f});
         for (const Part& part : parts) {
             if (!part.clip || part.weight <= 0.0f) continue;
             auto it = bindings_.find(part.clip);
             if (it == bindings_.end()) continue;
             float ct = part.clip->WrapTime(part.time);
             for (const Binding& b : it->second) {
-                Transform* t = b.target.get();
-                if (!t) continue;
-                Target& target = slot(t, b.property);
-                bool rot = b.property == TransformProperty::LocalRotation;
-                target.value =
-                    blendInto(target.value, SampleCurve(*b.curve, ct), part.weight * layerWeight, rot);
-                target.touched = true;
+                if (!poses_[b.pose].target) continue;
+                bool rot = poses_[b.pose].property == TransformProperty::LocalRotation;
+                Sample smp = SampleCurve(*b.curve, ct);
+                for (int a = 0; a < 3; ++a) {
+                    if (!smp.has[a]) continue;
+                    float base = values[b.pose][a];
+                    // Angles are summed as offsets from the value below, the short way round.
+                    float v = rot ? base + Mathf::DeltaAngle(base, smp.v[a]) : smp.v[a];
+                    sums[b.pose][a] += v * part.weight;
+                    axisWeights[b.pose][a] += part.weight;
+                }
+            }
+        }
+        for (size_t i = 0; i < poses_.size(); ++i) {
+            for (int a = 0; a < 3; ++a) {
+                float w = axisWeights[i][a];
+                if (w <= 0.0f) continue;
+                // Missing share (a property only one state animates) is filled by the value below.
+                float blended = sums[i][a] + values[i][a] * (1.0f - std::min(1.0f, w));
+                values[i][a] = Mathf::LerpUnclamped(values[i][a], blended, layerWeight);
             }
         }
     }
-    for (const Target& x : targets) {
-        if (!x.touched) continue;
-        switch (x.p) {
-            case TransformProperty::LocalPosition:
-                x.t->SetLocalPosition(x.value);
-                break;
-            case TransformProperty::LocalRotation:
-                x.t->SetLocalEulerAngles(x.value);
-                break;
-            case TransformProperty::LocalScale:
-                x.t->SetLocalScale(x.value);
-                break;
+    for (size_t i = 0; i < poses_.size(); ++i) {
+        Transform* t = poses_[i].target.get();
+        if (!t) continue;
+        switch (poses_[i].property) {
+            case TransformProperty::LocalPosition: t->SetLocalPosition(values[i]); break;
+            case TransformProperty::LocalRotation: t->SetLocalEulerAngles(values[i]); break;
+            case TransformProperty::LocalScale: t->SetLocalScale(values[i]); break;
         }
     }
 }

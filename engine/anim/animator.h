@@ -131,9 +131,15 @@ private:
         float fadeDuration = 0.0f;
         float weight = 1.0f;
     };
-    struct Binding {
-        TransformProperty property;
+    /// One animated property of one transform, with its value when bound (the rest pose).
+    struct PoseTarget {
         Ref<Transform> target;
+        TransformProperty property;
+        Vector3 rest;
+        bool animated[3];
+    };
+    struct Binding {
+        size_t pose;  ///< index in poses_
         const TransformCurve* curve;
     };
 
@@ -165,6 +171,7 @@ private:
     std::vector<LayerState> layers_;
     std::vector<std::vector<std::vector<std::shared_ptr<StateMachineBehaviour>>>> hooks_;  // [layer][state]
     std::unordered_map<const AnimationClip*, std::vector<Binding>> bindings_;
+    std::vector<PoseTarget> poses_;
     uint64_t switches_ = 0;  ///< bumped on every state change (events stop when a call switches state)
     bool warnedNoController_ = false;
     bool disabledSinceBind_ = false;
