@@ -138,8 +138,8 @@ void Animator::Rebind() {
             Transform* t = transform();
             if (t && !c.path.empty()) t = t->Find(c.path);
             if (!t) {
-                log::Debug("Animator on '{}': clip '{}' animates '{}', which is not below it", GetName(), clip->name,
-                           c.path);
+                log::Debug("Animator on '{}': clip '{}' animates '{}', which is not below it", GetName(),
+                           clip->name, c.path);
                 continue;
             }
             size_t pose = poses_.size();
@@ -152,7 +152,8 @@ void Animator::Rebind() {
                 poses_.push_back(PoseTarget{Ref<Transform>(t), c.property, rest, {false, false, false}});
             }
             const AnimationCurve* axes[3] = {&c.x, &c.y, &c.z};
-            for (int a = 0; a < 3; ++a) poses_[pose].animated[a] |= !axes[a]->empty();
+            for (int a = 0; a < 3; ++a)
+                poses_[pose].animated[a] |= !axes[a]->empty();
             list.push_back(Binding{pose, &c});
         }
     }
@@ -731,7 +732,8 @@ void Animator::ApplyPose() {
         Transform* t = p.target.get();
         if (!t) continue;
         Vector3 now = Current(t, p.property);
-        for (int a = 0; a < 3; ++a) values[i][a] = p.animated[a] ? p.rest[a] : now[a];
+        for (int a = 0; a < 3; ++a)
+            values[i][a] = p.animated[a] ? p.rest[a] : now[a];
     }
     for (size_t l = 0; l < layers_.size(); ++l) {
         const LayerState& L = layers_[l];
@@ -786,9 +788,15 @@ void Animator::ApplyPose() {
         Transform* t = poses_[i].target.get();
         if (!t) continue;
         switch (poses_[i].property) {
-            case TransformProperty::LocalPosition: t->SetLocalPosition(values[i]); break;
-            case TransformProperty::LocalRotation: t->SetLocalEulerAngles(values[i]); break;
-            case TransformProperty::LocalScale: t->SetLocalScale(values[i]); break;
+            case TransformProperty::LocalPosition:
+                t->SetLocalPosition(values[i]);
+                break;
+            case TransformProperty::LocalRotation:
+                t->SetLocalEulerAngles(values[i]);
+                break;
+            case TransformProperty::LocalScale:
+                t->SetLocalScale(values[i]);
+                break;
         }
     }
 }

@@ -55,6 +55,12 @@ public:
             Die();
             return false;
         }
+        // Frame times are floats that do not sum exactly (50 × 0.02f < 1): a hair
+        // before a boundary counts as on it.
+        const float full = FullDuration();
+        const float eps = 1e-5f * std::max(1.0f, std::isinf(full) ? 1.0f : full);
+        if (!std::isinf(full) && t >= full - eps) t = std::max(t, full);
+        if (t < delay && t >= delay - eps) t = delay;
         elapsed = t;
         if (t < delay) return true;
         if (!started) {
@@ -76,7 +82,7 @@ public:
             frac = (local - static_cast<float>(loop) * duration) / duration;
         }
         if (loopType == LoopType::Yoyo && (loop % 2) == 1) frac = 1.0f - frac;
-        Apply(EvaluateEase(ease, frac), loopType == LoopType::Incremental ? loop : 0, local);
+        Apply(EvaluateEase(ease, frac), loop, local);
         if (!active) return false;
         if (onUpdate) Call(onUpdate);
         if (finished && !completed) {
@@ -105,8 +111,8 @@ public:
 
     /// Reads start values (once, when the delay is over).
     virtual void Startup() {}
-    /// Applies eased progress `e` of pass `increment` (Incremental loops), `local` seconds after the delay.
-    virtual void Apply(float e, int increment, float local) = 0;
+    /// Applies eased progress `e` of pass `pass` (0-based), `local` seconds after the delay.
+    virtual void Apply(float e, int pass, float local) = 0;
     /// Sequences restart their children.
     virtual void Rewind() {
         started = false;
@@ -132,8 +138,9 @@ public:
         end = relative ? start + endRaw : endRaw;
         if (adjustEnd && !relative) end = adjustEnd(start, end);
     }
-    void Apply(float e, int increment, float) override {
+    void Apply(float e, int pass, float) override {
         T delta = end - start;
+        int increment = loopType == LoopType::Incremental ? pass : 0;
         T v = LerpValue(start, end, e) + delta * static_cast<float>(increment);
         if (set) set(v);
     }
@@ -291,9 +298,8 @@ public:
         float end = at + (t->loops < 0 ? t->duration + t->delay : t->FullDuration());
         duration = std::max(duration, end);
     }
-    void Apply(float e, int, float local) override {
+    void Apply(float e, int pass, float) override {
         float seqTime = e * duration;
-        int pass = duration > 0.0f ? static_cast<int>(std::floor(local / duration)) : 0;
         if (pass != prevPass) {
             // A new pass of a restarting loop: children play again from their starts.
             for (auto& c : children)
@@ -316,7 +322,6 @@ public:
             t.Goto(std::clamp(childTime, 0.0f, full));
             if (!active) return;
         }
-        prevLocal = local;
     }
     void Rewind() override {
         TweenCore::Rewind();

@@ -153,7 +153,8 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAtANormalizedTime) {
     EXPECT_FLOAT_EQ(info.length, 1.0f);
     EXPECT_NEAR(body->transform()->localEulerAngles().x, 45.0f, 0.05f);
     world.Step(50);
-    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.5f, 1e-4) << "keeps counting past the end";
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.5f, 1e-4)
+        << "keeps counting past the end";
     EXPECT_NEAR(body->transform()->localEulerAngles().x, 90.0f, 0.05f) << "the pose holds the last key";
 
     animator->Play("Dead", 0, 0.25f);
@@ -247,7 +248,8 @@ TEST_F(AnimatorTest, EventsFireOncePerPassIncludingAtTheLoopSeam) {
     for (int f = 0; f < 120; ++f) {  // 2.4 s: events at 0, 0.5, 1.0, 1.5, 2.0
         size_t before = events->footArgs.size();
         world.Step(1);
-        for (size_t i = before; i < events->footArgs.size(); ++i) frameOfEvent.push_back(f);
+        for (size_t i = before; i < events->footArgs.size(); ++i)
+            frameOfEvent.push_back(f);
     }
     EXPECT_EQ(events->footArgs, (std::vector<int>{1, 2, 1, 2, 1}));
     ASSERT_EQ(frameOfEvent.size(), 5u);
@@ -276,7 +278,8 @@ TEST_F(AnimatorTest, EventsAddedAtRunTimeAndCleared) {
     // Rebind put Idle back at 0 but Play left it before any frame: only Jump's events fire.
     EXPECT_EQ(events->calls, (std::vector<std::string>{"Whole:7", "Note:spear"}));
 
-    for (AnimationClip* c : controller->animationClips()) c->SetEvents({});
+    for (AnimationClip* c : controller->animationClips())
+        c->SetEvents({});
     events->calls.clear();
     animator->Play("Jump", 0, 0.0f);
     world.Step(30);
@@ -358,11 +361,13 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"layers": [{"states": [{"name": "A"}],
                           "transitions": [{"from": "A", "to": "Z", "hasExitTime": true}]}]})",
                       "no state \"Z\""},
-        BadController{"unknown hook", R"({"layers": [{"states": [{"name": "A", "behaviours": ["NoSuchHook"]}]}]})",
+        BadController{"unknown hook",
+                      R"({"layers": [{"states": [{"name": "A", "behaviours": ["NoSuchHook"]}]}]})",
                       "unknown state hook type \"NoSuchHook\""},
-        BadController{"bad hook field",
-                      R"({"layers": [{"states": [{"name": "A", "behaviours": [{"type": "CountingHook", "x": 1}]}]}]})",
-                      "unknown field 'x'"},
+        BadController{
+            "bad hook field",
+            R"({"layers": [{"states": [{"name": "A", "behaviours": [{"type": "CountingHook", "x": 1}]}]}]})",
+            "unknown field 'x'"},
         BadController{"wrong value kind", R"({"clips": [{"name": "C", "length": "long"}], "layers": []})",
                       "/clips/0/length: expected a number"},
         BadController{"keys out of order",
@@ -374,9 +379,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "layers": [{"states": [{"name": "A"}],
                           "anyStateTransitions": [{"to": "A", "conditions": [{"parameter": "T", "mode": "Greater"}]}]}]})",
                       "does not suit"},
-        BadController{"transition that can never fire",
-                      R"({"layers": [{"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]}]})",
-                      "needs conditions or an exit time"},
+        BadController{
+            "transition that can never fire",
+            R"({"layers": [{"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]}]})",
+            "needs conditions or an exit time"},
         BadController{"wrong kind", R"({"kind": "material", "layers": []})", "kind is not \"animator\""}),
     [](const ::testing::TestParamInfo<BadController>& i) {
         std::string n = i.param.what;
@@ -430,13 +436,16 @@ TEST(AnimRegistration, ComponentsAreDescribed) {
     TestWorld world;
     const TypeInfo* a = TypeRegistry::Find("Animator");
     ASSERT_TRUE(a);
-    for (const char* f : {"runtimeAnimatorController", "speed", "updateMode"}) EXPECT_TRUE(a->FindField(f)) << f;
+    for (const char* f : {"runtimeAnimatorController", "speed", "updateMode"})
+        EXPECT_TRUE(a->FindField(f)) << f;
     const TypeInfo* l = TypeRegistry::Find("Animation");
     ASSERT_TRUE(l);
-    for (const char* f : {"clips", "clip", "playAutomatically"}) EXPECT_TRUE(l->FindField(f)) << f;
+    for (const char* f : {"clips", "clip", "playAutomatically"})
+        EXPECT_TRUE(l->FindField(f)) << f;
     const TypeInfo* p = TypeRegistry::Find("TweenPath");
     ASSERT_TRUE(p);
-    for (const char* f : {"wps", "duration", "pathType", "loops", "relative"}) EXPECT_TRUE(p->FindField(f)) << f;
+    for (const char* f : {"wps", "duration", "pathType", "loops", "relative"})
+        EXPECT_TRUE(p->FindField(f)) << f;
     const TypeInfo* v = TypeRegistry::Find("VirtualCamera");
     ASSERT_TRUE(v);
     for (const char* f : {"priority", "follow", "lookAt", "followOffset", "damping", "lens"})
