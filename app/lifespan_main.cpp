@@ -1,8 +1,127 @@
 #include "app/lifespan_main.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-int LifespanMain(int /*argc*/, char** /*argv*/) {
-    std::puts("lifespan");
-    return 0;
+#include "app/command_line.h"
+#include "app/engine_setup.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/run_loop.h"
+#include "engine/prefs/data_dir.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/settings_store.h"
+
+#ifndef LIFESPAN_RESOURCES_DIR
+#define LIFESPAN_RESOURCES_DIR "resources"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ResourceRoot(const LaunchOptions& o) {
+    if (!o.resources.empty()) return o.resources;
+    if (const char* env = std::getenv("LIFESPAN_RESOURCES"); env && *env) return env;
+    return LIFESPAN_RESOURCES_DIR;
+}
+
+int CheckResources(const std::string& root) {
+    RegisterAllTypes();
+    engine::Engine eng;
+    engine::Resources::SetRoot(root);
+    InstallModules(eng, true);
+    auto failures = engine::Resources::CheckAll();
+    size_t files = 0;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(root, ec))
+        files += e.is_regular_file();
+    for (auto& f : failures)
+        std::printf("FAIL %s\n", f.c_str());
+    if (failures.empty()) {
+        std::printf("check-resources: %zu files under %s, all load\n", files, root.c_str());
+        return 0;
+    }
+    std::printf("check-resources: %zu of %zu files failed\n", failures.size(), files);
+    return 1;
+}
+
+}  // namespace
+
+int LifespanMain(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = ParseCommandLine(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "lifespan: %s\n", error.c_str());
+        return 2;
+    }
+    LaunchOptions opt = *parsed;
+    if (opt.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (!opt.logFile.empty()) engine::log::SetFile(opt.logFile);
+    std::string root = ResourceRoot(opt);
+    if (!fs::is_directory(root)) {
+        std::fprintf(stderr, "lifespan: the resource folder '%s' does not exist (see --resources)\n",
+                     root.c_str());
+        return 2;
+    }
+    if (opt.checkResources) return CheckResources(root);
+
+    bool headless = opt.headless || opt.autoplay > 0;
+    if (!headless) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        bool haveDisplay =
+            (display && *display) || (wayland && *wayland) || (driver && std::string(driver) == "offscreen");
+        if (!haveDisplay) {
+            std::fprintf(stderr,
+                         "lifespan: no display found (DISPLAY is not set). Run 'lifespan --headless' or "
+                         "'lifespan --headless --autoplay 5' to play without a window.\n");
+            return 1;
+        }
+        std::fprintf(stderr, "lifespan: this build has no window backend yet; running headless instead.\n");
+        headless = true;
+    }
+    engine::Application::SetHeadless(headless);
+
+    std::string dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
+    engine::Application::SetDataPath(dataDir);
+    auto store = engine::SettingsStore::OpenFile(engine::SettingsStorePath(dataDir));
+    engine::PlayerPrefs::SetStore(store.get());
+
+    RegisterAllTypes();
+    int code = 0;
+    {
+        engine::Engine eng;
+        engine::Resources::SetRoot(root);
+        InstallModules(eng, headless);
+        std::string scene = opt.scene.empty() ? StartSceneName() : opt.scene;
+        if (!engine::SceneManager::LoadScene(scene)) {
+            std::fprintf(stderr,
+                         "lifespan: cannot start: scene '%s' is missing or broken (see the log above)\n",
+                         scene.c_str());
+            code = 1;
+        } else {
+            long long frames = opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 600LL * opt.autoplay : 600);
+            if (opt.autoplay > 0)
+                std::printf("autoplay: the game scene is not part of this build; running the start scene\n");
+            engine::RunStats stats = engine::RunHeadless(eng, frames, opt.frameTime);
+            std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
+                        stats.frames, stats.simulatedSeconds, stats.wallSeconds,
+                        stats.maxFrameWallSeconds * 1000.0);
+        }
+        engine::Resources::Clear();
+    }
+    engine::PlayerPrefs::SetStore(nullptr);
+    return code;
 }

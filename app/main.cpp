@@ -1,3 +1,5 @@
 #include "app/lifespan_main.h"
 
-int main(int argc, char** argv) { return LifespanMain(argc, argv); }
+int main(int argc, char** argv) {
+    return LifespanMain(argc, argv);
+}

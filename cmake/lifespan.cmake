@@ -2,6 +2,10 @@
 
 add_library(lifespan_warnings INTERFACE)
 target_compile_options(lifespan_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports std::string concatenation under -O2 as overlapping memcpy (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(lifespan_warnings INTERFACE -Wno-restrict)
+endif()
 if(LIFESPAN_WERROR)
   target_compile_options(lifespan_warnings INTERFACE -Werror)
 endif()

@@ -17,10 +17,10 @@ namespace engine {
 
 /// What a loader is given: the normalised resource path, the file, and its bytes.
 struct ResourceFile {
-    std::string resourcePath;  ///< "ui/tiao03"
-    std::string filePath;      ///< absolute path of the file on disk
-    std::string extension;     ///< ".png"
-    const std::string* bytes;  ///< file contents
+    std::string resourcePath;              ///< "ui/tiao03"
+    std::string filePath;                  ///< absolute path of the file on disk
+    std::string extension;                 ///< ".png"
+    const std::string* bytes;              ///< file contents
     const nlohmann::json* json = nullptr;  ///< parsed document for .json files
 };
 
@@ -39,10 +39,12 @@ public:
     /// Loads (or returns the cached) asset of type T; null when missing or of another kind.
     template <class T>
     static T* Load(const std::string& path) {
-        return dynamic_cast<T*>(LoadAny(typeid(T), path));
+        return dynamic_cast<T*>(LoadAny(
+            typeid(T), [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }, path));
     }
-    /// Loads the asset at `path` that a field of type `want` can hold.
-    static Asset* LoadAny(const std::type_info& want, const std::string& path, std::string* error = nullptr);
+    /// Loads the asset at `path` that `accepts` takes, preferring loaders that make exactly `want`.
+    static Asset* LoadAny(const std::type_info& want, const std::function<bool(Asset*)>& accepts,
+                          const std::string& path, std::string* error = nullptr);
     /// All assets of type T in a folder (non-recursive), sorted by path.
     template <class T>
     static std::vector<T*> LoadAll(const std::string& folder) {
@@ -74,6 +76,9 @@ public:
     /// Loads every file under the root; returns one message per failure.
     static std::vector<std::string> CheckAll();
 };
+
+/// Reads settings/layers.json into the layer names; false when missing or broken.
+bool LoadLayerNames();
 
 /// Loads every engine asset kind's loader (text, textures, templates...). Idempotent.
 void RegisterEngineAssetLoaders();

@@ -11,16 +11,27 @@ namespace {
 const std::string kEmpty;
 }
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), skipMask_(other.skipMask_) {}
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), skipMask_(other.skipMask_) {}
 
 Component::~Component() = default;
 
-Transform* Component::transform() const noexcept { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const noexcept {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
-std::string Component::GetName() const { return gameObject_ ? gameObject_->name : std::string(); }
-const std::string& Component::name() const { return gameObject_ ? gameObject_->name : kEmpty; }
-const std::string& Component::tag() const { return gameObject_ ? gameObject_->tag : kEmpty; }
-bool Component::CompareTag(const std::string& t) const { return gameObject_ && gameObject_->tag == t; }
+std::string Component::GetName() const {
+    return gameObject_ ? gameObject_->name : std::string();
+}
+const std::string& Component::name() const {
+    return gameObject_ ? gameObject_->name : kEmpty;
+}
+const std::string& Component::tag() const {
+    return gameObject_ ? gameObject_->tag : kEmpty;
+}
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_ && gameObject_->tag == t;
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -35,7 +46,11 @@ bool Component::isActiveAndEnabled() const {
 CoroutineHandle Component::StartCoroutine(Coroutine routine) {
     return Engine::Get().coroutines().Start(this, std::move(routine));
 }
-void Component::StopCoroutine(const CoroutineHandle& handle) { Engine::Get().coroutines().Stop(handle); }
-void Component::StopAllCoroutines() { Engine::Get().coroutines().StopAll(this); }
+void Component::StopCoroutine(const CoroutineHandle& handle) {
+    Engine::Get().coroutines().Stop(handle);
+}
+void Component::StopAllCoroutines() {
+    Engine::Get().coroutines().StopAll(this);
+}
 
 }  // namespace engine

@@ -97,6 +97,7 @@ public:
         bool destroyed = false;
     };
     State& state() { return state_; }
+    [[nodiscard]] const State& state() const { return state_; }
     [[nodiscard]] uint8_t skipMask() const { return skipMask_; }
 
 protected:

@@ -81,7 +81,9 @@ Coroutine::~Coroutine() {
     if (handle_) handle_.destroy();
 }
 
-CoroutineScheduler::~CoroutineScheduler() { Clear(); }
+CoroutineScheduler::~CoroutineScheduler() {
+    Clear();
+}
 
 void CoroutineScheduler::Clear() {
     for (Routine& r : routines_) {
@@ -156,14 +158,21 @@ bool CoroutineScheduler::Ready(const Routine& r, bool endOfFrame, bool fixedUpda
     if (fixedUpdate) return w.kind == WaitKind::FixedUpdate;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return Time::frameCount() > w.frame;
-        case WaitKind::Seconds: return Time::frameCount() > w.frame && Time::time() >= w.until;
-        case WaitKind::Realtime: return Time::frameCount() > w.frame && Time::realtimeSinceStartup() >= w.until;
-        case WaitKind::Predicate: return Time::frameCount() > w.frame && w.predicate && w.predicate();
-        case WaitKind::Async: return !w.async || w.async->isDone();
-        case WaitKind::Routine: return !IsRunning(CoroutineHandle{w.routine});
+        case WaitKind::NextFrame:
+            return Time::frameCount() > w.frame;
+        case WaitKind::Seconds:
+            return Time::frameCount() > w.frame && Time::time() >= w.until;
+        case WaitKind::Realtime:
+            return Time::frameCount() > w.frame && Time::realtimeSinceStartup() >= w.until;
+        case WaitKind::Predicate:
+            return Time::frameCount() > w.frame && w.predicate && w.predicate();
+        case WaitKind::Async:
+            return !w.async || w.async->isDone();
+        case WaitKind::Routine:
+            return !IsRunning(CoroutineHandle{w.routine});
         case WaitKind::EndOfFrame:
-        case WaitKind::FixedUpdate: return false;
+        case WaitKind::FixedUpdate:
+            return false;
     }
     return false;
 }
@@ -180,7 +189,8 @@ bool CoroutineScheduler::Step(Routine& r) {
             log::Error("Coroutine of {} on '{}' ended by an exception: {}", typeid(*owner).name(),
                        owner->GetName(), e.what());
         } catch (...) {
-            log::Error("Coroutine of {} on '{}' ended by an exception", typeid(*owner).name(), owner->GetName());
+            log::Error("Coroutine of {} on '{}' ended by an exception", typeid(*owner).name(),
+                       owner->GetName());
         }
         return false;
     }

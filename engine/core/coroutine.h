@@ -46,7 +46,17 @@ struct CoroutineHandle {
     [[nodiscard]] bool valid() const { return id != 0; }
 };
 
-enum class WaitKind { None, NextFrame, Seconds, Realtime, EndOfFrame, FixedUpdate, Predicate, Async, Routine };
+enum class WaitKind {
+    None,
+    NextFrame,
+    Seconds,
+    Realtime,
+    EndOfFrame,
+    FixedUpdate,
+    Predicate,
+    Async,
+    Routine
+};
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
@@ -63,7 +73,9 @@ public:
         WaitState wait;
         std::exception_ptr error;
 
-        Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Coroutine get_return_object() {
+            return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,14 +15,23 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_info.h"
 
 namespace engine {
 
 namespace {
-const char* TypeName(const Component* c) { return typeid(*c).name(); }
+std::string TypeName(const Component* c) {
+    if (const TypeInfo* info = c->GetTypeInfo()) return info->name;
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(*c).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && d ? d : typeid(*c).name();
+    std::free(d);  // NOLINT: allocated by the demangler
+    return out;
+}
 }  // namespace
 
-Engine::Engine(EngineOptions options) : options_(options), coroutines_(std::make_unique<CoroutineScheduler>()) {
+Engine::Engine(EngineOptions options)
+    : options_(options), coroutines_(std::make_unique<CoroutineScheduler>()) {
     if (current_) log::Warn("engine: a second engine replaces the current one");
     current_ = this;
     Time::Reset();
@@ -31,7 +41,8 @@ Engine::Engine(EngineOptions options) : options_(options), coroutines_(std::make
 Engine::~Engine() {
     // Scenes unload with their calls (OnDisable, then OnDestroy), as at quit.
     coroutines_->Clear();
-    while (!scenes_.empty()) UnloadScene(scenes_.back().get());
+    while (!scenes_.empty())
+        UnloadScene(scenes_.back().get());
     coroutines_->Clear();
     services_.clear();
     if (current_ == this) current_ = nullptr;
@@ -65,7 +76,9 @@ Scene* Engine::activeScene() {
     return active_;
 }
 
-void Engine::SetActiveScene(Scene* scene) { active_ = scene; }
+void Engine::SetActiveScene(Scene* scene) {
+    active_ = scene;
+}
 
 Scene* Engine::persistentScene() {
     if (!persistent_) {
@@ -78,7 +91,8 @@ Scene* Engine::persistentScene() {
 
 void Engine::DontDestroyOnLoad(SceneObject* obj) {
     if (!obj) return;
-    while (obj->parent()) obj = obj->parent();  // the whole root goes, as on the platform
+    while (obj->parent())
+        obj = obj->parent();  // the whole root goes, as on the platform
     if (obj->scene() == persistentScene()) return;
     obj->Reparent(nullptr, persistent_);
 }
@@ -104,7 +118,8 @@ void Engine::UnloadScene(Scene* scene) {
 
 std::vector<Scene*> Engine::loadedScenes() const {
     std::vector<Scene*> out;
-    for (auto& s : scenes_) out.push_back(s.get());
+    for (auto& s : scenes_)
+        out.push_back(s.get());
     return out;
 }
 
@@ -119,7 +134,8 @@ SceneObject* FindActiveIn(SceneObject* o, const std::string& name) {
 void CollectTag(SceneObject* o, const std::string& tag, std::vector<SceneObject*>& out) {
     if (!o->activeInHierarchy()) return;
     if (o->tag == tag) out.push_back(o);
-    for (auto& ch : o->children()) CollectTag(ch.get(), tag, out);
+    for (auto& ch : o->children())
+        CollectTag(ch.get(), tag, out);
 }
 }  // namespace
 
@@ -142,10 +158,12 @@ SceneObject* Engine::FindActive(const std::string& namePath) const {
         if (!o->activeInHierarchy()) return;
         if (o->name == head) heads.push_back(o);
         if (!rooted)
-            for (auto& ch : o->children()) self(ch.get(), self);
+            for (auto& ch : o->children())
+                self(ch.get(), self);
     };
     for (auto& s : scenes_)
-        for (auto& root : s->roots()) collect(root.get(), collect);
+        for (auto& root : s->roots())
+            collect(root.get(), collect);
     for (SceneObject* h : heads) {
         Transform* t = rest.empty() ? h->transform() : h->transform()->Find(rest);
         if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
@@ -156,7 +174,8 @@ SceneObject* Engine::FindActive(const std::string& namePath) const {
 std::vector<SceneObject*> Engine::FindActiveWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
     for (auto& s : scenes_)
-        for (auto& root : s->roots()) CollectTag(root.get(), tag, out);
+        for (auto& root : s->roots())
+            CollectTag(root.get(), tag, out);
     return out;
 }
 
@@ -165,7 +184,8 @@ std::vector<SceneObject*> Engine::FindActiveWithTag(const std::string& tag) cons
 int Engine::AddHook(Phase phase, std::function<void()> fn, int order) {
     auto& list = hooks_[static_cast<int>(phase)];
     Hook h{nextHookId_++, order, std::move(fn)};
-    auto pos = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& x) { return o < x.order; });
+    auto pos =
+        std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& x) { return o < x.order; });
     list.insert(pos, std::move(h));
     return nextHookId_ - 1;
 }
@@ -231,7 +251,8 @@ void Engine::Activate(SceneObject* obj) {
     if (!obj->inScene() || !obj->activeInHierarchy()) return;
     std::vector<Ref<Component>> comps;
     comps.reserve(obj->components().size());
-    for (auto& c : obj->components()) comps.emplace_back(c.get());
+    for (auto& c : obj->components())
+        comps.emplace_back(c.get());
     for (auto& ref : comps) {
         Component* c = ref.get();
         if (!c || c->state().destroyed) continue;
@@ -247,7 +268,8 @@ void Engine::Activate(SceneObject* obj) {
     }
     std::vector<Ref<SceneObject>> kids;
     kids.reserve(obj->childCount());
-    for (auto& ch : obj->children()) kids.emplace_back(ch.get());
+    for (auto& ch : obj->children())
+        kids.emplace_back(ch.get());
     for (auto& k : kids) {
         if (!self || !obj->activeInHierarchy()) return;
         if (SceneObject* ch = k.get(); ch && ch->parent() == obj) Activate(ch);
@@ -257,7 +279,8 @@ void Engine::Activate(SceneObject* obj) {
 void Engine::Deactivate(SceneObject* obj) {
     Ref<SceneObject> self(obj);
     std::vector<Ref<Component>> comps;
-    for (auto& c : obj->components()) comps.emplace_back(c.get());
+    for (auto& c : obj->components())
+        comps.emplace_back(c.get());
     for (auto& ref : comps) {
         Component* c = ref.get();
         if (c && c->state().enableCalled) CallOnDisable(c);
@@ -265,7 +288,8 @@ void Engine::Deactivate(SceneObject* obj) {
     }
     if (!self) return;
     std::vector<Ref<SceneObject>> kids;
-    for (auto& ch : obj->children()) kids.emplace_back(ch.get());
+    for (auto& ch : obj->children())
+        kids.emplace_back(ch.get());
     for (auto& k : kids)
         if (SceneObject* ch = k.get(); ch && !ch->activeInHierarchy()) Deactivate(ch);
 }
@@ -303,7 +327,8 @@ void Engine::SortBySceneOrder(std::vector<Ref<Component>>& batch) {
     RebuildLists();
     std::unordered_map<const Component*, size_t> order;
     order.reserve(all_.size());
-    for (size_t i = 0; i < all_.size(); ++i) order.emplace(all_[i].c, i);
+    for (size_t i = 0; i < all_.size(); ++i)
+        order.emplace(all_[i].c, i);
     auto rank = [&](const Ref<Component>& r) {
         auto it = order.find(r.get());
         return it == order.end() ? all_.size() : it->second;
@@ -341,7 +366,8 @@ void Engine::Destroy(Object* obj, float delaySeconds) {
         so->MarkDestroyPending();
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c) && c->gameObject() && c->gameObject()->transform() == c) {
-            log::Error("Destroying the transform of '{}' is not allowed; destroy the object instead", c->GetName());
+            log::Error("Destroying the transform of '{}' is not allowed; destroy the object instead",
+                       c->GetName());
             return;
         }
         if (c->state().destroyPending) return;
@@ -356,7 +382,8 @@ void Engine::DestroyImmediate(Object* obj) {
         DestroyObjectNow(so);
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c) && c->gameObject() && c->gameObject()->transform() == c) {
-            log::Error("Destroying the transform of '{}' is not allowed; destroy the object instead", c->GetName());
+            log::Error("Destroying the transform of '{}' is not allowed; destroy the object instead",
+                       c->GetName());
             return;
         }
         DestroyComponentNow(c);
@@ -375,7 +402,8 @@ void Engine::RunDestruction() {
             due.push_back(t.obj);
             return true;
         });
-        for (auto& d : due) Destroy(d.get());
+        for (auto& d : due)
+            Destroy(d.get());
     }
     // Destruction calls may destroy more; those go in the same pass.
     for (int round = 0; round < 64 && !destroyQueue_.empty(); ++round) {
@@ -396,7 +424,8 @@ void Engine::RunDestruction() {
 namespace {
 void CollectSubtree(SceneObject* o, std::vector<Ref<SceneObject>>& out) {
     out.emplace_back(o);
-    for (auto& ch : o->children()) CollectSubtree(ch.get(), out);
+    for (auto& ch : o->children())
+        CollectSubtree(ch.get(), out);
 }
 }  // namespace
 
@@ -424,7 +453,8 @@ void Engine::DestroyObjectNow(SceneObject* obj) {
         if (!o) continue;
         o->MarkDestroyPending();
         std::vector<Ref<Component>> comps;
-        for (auto& c : o->components()) comps.emplace_back(c.get());
+        for (auto& c : o->components())
+            comps.emplace_back(c.get());
         for (auto& cr : comps) {
             Component* c = cr.get();
             if (!c || c->state().destroyed) continue;
@@ -460,11 +490,14 @@ void Engine::RebuildLists() {
     if (structureDirty_) {
         all_.clear();
         auto visit = [&](SceneObject* o, auto& self) -> void {
-            for (auto& c : o->components()) all_.push_back(Entry{c.get(), c->id()});
-            for (auto& ch : o->children()) self(ch.get(), self);
+            for (auto& c : o->components())
+                all_.push_back(Entry{c.get(), c->id()});
+            for (auto& ch : o->children())
+                self(ch.get(), self);
         };
         for (auto& s : scenes_)
-            for (auto& root : s->roots()) visit(root.get(), visit);
+            for (auto& root : s->roots())
+                visit(root.get(), visit);
         structureDirty_ = false;
         masksDirty_ = true;
     }
@@ -486,7 +519,8 @@ void Engine::RunPass(std::vector<Entry>& list, int which) {
     RebuildLists();
     // The list is not rebuilt during the pass: components added now are
     // called from the next pass, destroyed ones fail the id check.
-    const uint8_t bit = which == 0 ? Component::kFixedUpdate : (which == 1 ? Component::kUpdate : Component::kLateUpdate);
+    const uint8_t bit =
+        which == 0 ? Component::kFixedUpdate : (which == 1 ? Component::kUpdate : Component::kLateUpdate);
     const char* call = which == 0 ? "FixedUpdate" : (which == 1 ? "Update" : "LateUpdate");
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {

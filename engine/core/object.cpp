@@ -32,7 +32,8 @@ void ObjectRegistry::Unregister(ObjectId id) {
 
 size_t ObjectRegistry::LiveCount() {
     size_t n = 0;
-    for (const Slot& s : slots_) n += s.object != nullptr;
+    for (const Slot& s : slots_)
+        n += s.object != nullptr;
     return n;
 }
 

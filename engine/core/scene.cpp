@@ -9,7 +9,8 @@ Scene::~Scene() = default;
 std::vector<SceneObject*> Scene::GetRootGameObjects() const {
     std::vector<SceneObject*> out;
     out.reserve(roots_.size());
-    for (auto& r : roots_) out.push_back(r.get());
+    for (auto& r : roots_)
+        out.push_back(r.get());
     return out;
 }
 

@@ -46,6 +46,33 @@ std::unique_ptr<SceneObject> SceneObject::CreateDetached(const std::string& name
     return std::make_unique<SceneObject>(Key{}, name);
 }
 
+SceneObject* SceneObject::Adopt(std::unique_ptr<SceneObject> tree, Transform* parent, Scene* scene) {
+    SceneObject* obj = tree.get();
+    if (parent && parent->gameObject()) {
+        SceneObject* p = parent->gameObject();
+        obj->parent_ = p;
+        obj->SetSceneRecursive(p->scene_);
+        p->children_.push_back(std::move(tree));
+    } else {
+        obj->parent_ = nullptr;
+        obj->SetSceneRecursive(scene);
+        if (scene) scene->roots().push_back(std::move(tree));
+    }
+    obj->RefreshActiveInHierarchy();
+    obj->transform()->MarkDirty();
+    if (Engine::Current()) Engine::Current()->NotifyStructureChanged();
+    return obj;
+}
+
+SceneObject* SceneObject::AddDetachedChild(std::unique_ptr<SceneObject> child) {
+    SceneObject* c = child.get();
+    c->parent_ = this;
+    c->SetSceneRecursive(scene_);
+    children_.push_back(std::move(child));
+    c->RefreshActiveInHierarchy();
+    return c;
+}
+
 void SceneObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     bool was = activeInHierarchy_;
@@ -56,12 +83,14 @@ void SceneObject::SetActive(bool value) {
 
 void SceneObject::RefreshActiveInHierarchy() {
     activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    for (auto& ch : children_) ch->RefreshActiveInHierarchy();
+    for (auto& ch : children_)
+        ch->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetSceneRecursive(Scene* s) {
     scene_ = s;
-    for (auto& ch : children_) ch->SetSceneRecursive(s);
+    for (auto& ch : children_)
+        ch->SetSceneRecursive(s);
 }
 
 Component* SceneObject::AddComponentRaw(std::unique_ptr<Component> c) {

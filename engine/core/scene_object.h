@@ -23,6 +23,10 @@ public:
     static SceneObject* Create(const std::string& name = "New Game Object", Transform* parent = nullptr);
     /// Creates an object in no scene (a template's dormant tree).
     static std::unique_ptr<SceneObject> CreateDetached(const std::string& name);
+    /// Puts a detached tree under `parent` (or at the root of `scene`), without lifecycle calls.
+    static SceneObject* Adopt(std::unique_ptr<SceneObject> tree, Transform* parent, Scene* scene);
+    /// Adds a detached child at the end of this object's children (dormant trees only).
+    SceneObject* AddDetachedChild(std::unique_ptr<SceneObject> child);
 
     SceneObject(Key, std::string name);
     ~SceneObject() override;
@@ -105,5 +109,5 @@ private:
 
 }  // namespace engine
 
-#include "engine/core/scene_object_inl.h"
 #include "engine/core/component_inl.h"
+#include "engine/core/scene_object_inl.h"

@@ -44,8 +44,10 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
     std::vector<T*> out;
     auto visit = [&](const SceneObject* o, auto& self) -> void {
         if (!includeInactive && !o->activeInHierarchy_) return;
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
-        for (const auto& ch : o->children_) self(ch.get(), self);
+        for (T* t : o->GetComponents<T>())
+            out.push_back(t);
+        for (const auto& ch : o->children_)
+            self(ch.get(), self);
     };
     visit(this, visit);
     return out;
@@ -65,7 +67,8 @@ std::vector<T*> SceneObject::GetComponentsInParent(bool includeInactive) const {
     std::vector<T*> out;
     for (const SceneObject* o = this; o; o = o->parent_) {
         if (!includeInactive && !o->activeInHierarchy_) continue;
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+        for (T* t : o->GetComponents<T>())
+            out.push_back(t);
     }
     return out;
 }

@@ -7,7 +7,9 @@
 namespace engine {
 
 namespace {
-float SafeInv(float s) { return s == 0.0f ? 0.0f : 1.0f / s; }
+float SafeInv(float s) {
+    return s == 0.0f ? 0.0f : 1.0f / s;
+}
 }  // namespace
 
 Transform::Transform(const Transform& other)
@@ -47,11 +49,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (Transform* p = t->parent()) t = p;
+    while (Transform* p = t->parent())
+        t = p;
     return const_cast<Transform*>(t);
 }
 
-int Transform::childCount() const { return gameObject() ? static_cast<int>(gameObject()->childCount()) : 0; }
+int Transform::childCount() const {
+    return gameObject() ? static_cast<int>(gameObject()->childCount()) : 0;
+}
 
 Transform* Transform::GetChild(int index) const {
     SceneObject* o = gameObject();
@@ -81,7 +86,9 @@ Transform* Transform::Find(const std::string& path) const {
     return cur->transform();
 }
 
-int Transform::GetSiblingIndex() const { return gameObject() ? gameObject()->SiblingIndex() : 0; }
+int Transform::GetSiblingIndex() const {
+    return gameObject() ? gameObject()->SiblingIndex() : 0;
+}
 
 void Transform::SetSiblingIndex(int index) {
     SceneObject* o = gameObject();
@@ -97,12 +104,15 @@ void Transform::SetSiblingIndex(int index) {
     if (Engine::Current()) Engine::Current()->NotifyStructureChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Transform::DetachChildren() {
     SceneObject* o = gameObject();
     if (!o) return;
-    while (o->childCount() > 0) o->child(0)->transform()->SetParent(nullptr, true);
+    while (o->childCount() > 0)
+        o->child(0)->transform()->SetParent(nullptr, true);
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
@@ -119,12 +129,14 @@ void Transform::MarkDirty() {
         // subtree needs no visit — but versions still have to move.
         SceneObject* o = gameObject();
         if (o)
-            for (auto& ch : o->children()) ch->transform()->MarkDirty();
+            for (auto& ch : o->children())
+                ch->transform()->MarkDirty();
         return;
     }
     dirty_ = true;
     if (SceneObject* o = gameObject())
-        for (auto& ch : o->children()) ch->transform()->MarkDirty();
+        for (auto& ch : o->children())
+            ch->transform()->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -147,14 +159,19 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 Matrix4x4 Transform::worldToLocalMatrix() const {
     // inverse(T R S) = S^-1 R^-1 T^-1 per level, with 0 for a zero scale axis,
     // so that the result is always finite.
-    Matrix4x4 inv = Matrix4x4::Scale({SafeInv(localScale_.x), SafeInv(localScale_.y), SafeInv(localScale_.z)}) *
-                    Matrix4x4::Rotate(Quaternion::Inverse(localRotation_)) * Matrix4x4::Translate(-localPosition_);
+    Matrix4x4 inv =
+        Matrix4x4::Scale({SafeInv(localScale_.x), SafeInv(localScale_.y), SafeInv(localScale_.z)}) *
+        Matrix4x4::Rotate(Quaternion::Inverse(localRotation_)) * Matrix4x4::Translate(-localPosition_);
     if (Transform* p = parent()) return inv * p->worldToLocalMatrix();
     return inv;
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
-Vector3 Transform::InverseTransformVector(Vector3 v) const { return worldToLocalMatrix().MultiplyVector(v); }
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    return worldToLocalMatrix().MultiplyPoint3x4(p);
+}
+Vector3 Transform::InverseTransformVector(Vector3 v) const {
+    return worldToLocalMatrix().MultiplyVector(v);
+}
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
@@ -174,7 +191,9 @@ void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
     MarkDirty();
 }
 
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+Vector3 Transform::position() const {
+    return localToWorldMatrix().GetPosition();
+}
 
 void Transform::SetPosition(Vector3 p) {
     Transform* par = parent();
@@ -200,7 +219,8 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (Transform* p = parent(); p; p = p->parent()) s = Vector3::Scale(s, p->localScale_);
+    for (Transform* p = parent(); p; p = p->parent())
+        s = Vector3::Scale(s, p->localScale_);
     return s;
 }
 

@@ -23,11 +23,14 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
 }
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (auto& [n, i] : byName()) out.push_back(i.get());
+    for (auto& [n, i] : byName())
+        out.push_back(i.get());
     return out;
 }
 
-const std::string& TypeInfoName(const TypeInfo* info) { return info->name; }
+const std::string& TypeInfoName(const TypeInfo* info) {
+    return info->name;
+}
 
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {
     for (auto& f : fields)
@@ -47,15 +50,23 @@ bool TypeInfo::HasRefs() const {
 
 const char* JsonTypeName(const nlohmann::json& v) {
     switch (v.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "an integer";
-        case nlohmann::json::value_t::number_float: return "a number";
-        default: return "something else";
+        case nlohmann::json::value_t::number_unsigned:
+            return "an integer";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        default:
+            return "something else";
     }
 }
 
@@ -64,7 +75,8 @@ void ReadFields(const TypeInfo& info, void* self, const nlohmann::json& obj, Loa
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const std::string& key = it.key();
         bool skip = false;
-        for (auto& k : skipKeys) skip |= k == key;
+        for (auto& k : skipKeys)
+            skip |= k == key;
         if (skip) continue;
         LoadContext::Scope scope(ctx, key);
         const FieldInfo* f = info.FindField(key);
@@ -81,7 +93,8 @@ void RemapFields(const TypeInfo& info, void* self, const RefRemap& remap) {
         if (f.codec->remap) f.codec->remap(f.access(self), remap);
 }
 
-bool ReadFloats(const nlohmann::json& v, LoadContext& ctx, float* out, size_t minN, size_t maxN, const char* what) {
+bool ReadFloats(const nlohmann::json& v, LoadContext& ctx, float* out, size_t minN, size_t maxN,
+                const char* what) {
     if (!v.is_array() || v.size() < minN || v.size() > maxN) {
         ExpectError(ctx, what, v);
         return false;
@@ -129,7 +142,8 @@ SceneObject* ResolveObjectPath(SceneObject* from, const std::string& path) {
     SceneObject* cur = from;
     size_t i = 0;
     if (!path.empty() && path[0] == '/') {
-        while (cur->parent()) cur = cur->parent();
+        while (cur->parent())
+            cur = cur->parent();
         i = 1;
         // "/Root/Child": the first element may name the root itself.
         size_t cut = path.find('/', 1);
@@ -173,9 +187,11 @@ std::shared_ptr<FieldCodec> FieldTraits<Event>::Make() {
         for (size_t i = 0; i < v.size(); ++i) {
             LoadContext::Scope s(ctx, std::to_string(i));
             const auto& b = v[i];
-            if (!b.is_object() || !b.contains("component") || !b.contains("method") || !b["component"].is_string() ||
-                !b["method"].is_string() || (b.contains("target") && !b["target"].is_string())) {
-                ctx.Error("a binding needs \"component\" and \"method\" strings and an optional \"target\" path");
+            if (!b.is_object() || !b.contains("component") || !b.contains("method") ||
+                !b["component"].is_string() || !b["method"].is_string() ||
+                (b.contains("target") && !b["target"].is_string())) {
+                ctx.Error(
+                    "a binding needs \"component\" and \"method\" strings and an optional \"target\" path");
                 continue;
             }
             Event::PersistentCall& call = ev->persistent[i];
@@ -235,12 +251,15 @@ void Event::Invoke() const {
     }
 }
 
-const TypeInfo* Component::GetTypeInfo() const { return TypeRegistry::Find(typeid(*this)); }
+const TypeInfo* Component::GetTypeInfo() const {
+    return TypeRegistry::Find(typeid(*this));
+}
 
 void SceneObject::SendMessage(const std::string& method, const std::any& arg) const {
     // No receiver is required; every matching method on the object is called.
     std::vector<Ref<Component>> comps;
-    for (auto& c : components_) comps.emplace_back(c.get());
+    for (auto& c : components_)
+        comps.emplace_back(c.get());
     for (auto& r : comps) {
         Component* c = r.get();
         if (!c || c->state().destroyed) continue;
@@ -261,6 +280,8 @@ void Component::SendMessage(const std::string& method, const std::any& arg) cons
 
 void Transform::Describe(TypeInfo&) {}
 
-void RegisterEngineCoreTypes() { TypeRegistry::Register<Transform>("Transform"); }
+void RegisterEngineCoreTypes() {
+    TypeRegistry::Register<Transform>("Transform");
+}
 
 }  // namespace engine

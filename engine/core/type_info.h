@@ -22,8 +22,23 @@ struct LoadContext;
 struct RefRemap;
 
 enum class FieldKind {
-    Bool, Int, Float, Double, String, Vector2, Vector3, Vector4, Quaternion, Color, Rect,
-    Enum, List, Record, ObjectRef, AssetRef, Event
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    Rect,
+    Enum,
+    List,
+    Record,
+    ObjectRef,
+    AssetRef,
+    Event
 };
 
 /// Type-erased operations on one field value.
@@ -102,7 +117,8 @@ struct EnumNames {
 template <class E>
 void RegisterEnum(std::vector<std::pair<std::string, E>> values) {
     EnumNames<E>::values.clear();
-    for (auto& [n, v] : values) EnumNames<E>::values.emplace_back(n, static_cast<int>(v));
+    for (auto& [n, v] : values)
+        EnumNames<E>::values.emplace_back(n, static_cast<int>(v));
 }
 
 /// Registers the engine's own component types (idempotent).

@@ -32,12 +32,15 @@ struct LoadContext {
     };
     std::vector<Deferred> deferred;
 
-    /// Loads an asset of the given type by resource path (set by the resource system).
-    std::function<Object*(const std::type_info&, const std::string&, std::string& err)> loadAsset;
+    /// Loads an asset that `accepts` takes, by resource path (set by the resource system).
+    std::function<Object*(const std::type_info& want, const std::function<bool(Asset*)>& accepts,
+                          const std::string& path, std::string& err)>
+        loadAsset;
 
     [[nodiscard]] std::string JsonPath() const {
         std::string p;
-        for (const auto& s : path) p += "/" + s;
+        for (const auto& s : path)
+            p += "/" + s;
         return p.empty() ? "/" : p;
     }
     void Error(const std::string& msg) { errors.push_back(file + ": " + JsonPath() + ": " + msg); }
@@ -62,7 +65,9 @@ struct RefRemap {
 const char* JsonTypeName(const nlohmann::json& v);
 
 template <class T>
-concept DescribedRecord = !std::is_base_of_v<Component, T> && requires(TypeInfo& info) { T::Describe(info); };
+concept DescribedRecord = !std::is_base_of_v<Component, T> && requires(TypeInfo & info) {
+    T::Describe(info);
+};
 
 template <class T>
 const TypeInfo& RecordInfo() {
@@ -94,16 +99,16 @@ inline void ExpectError(LoadContext& ctx, const char* what, const nlohmann::json
 template <>
 struct FieldTraits<bool> {
     static std::shared_ptr<FieldCodec> Make() {
-        return std::make_shared<FieldCodec>(FieldCodec{
-            FieldKind::Bool, "bool",
-            [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                if (v.is_boolean()) {
-                    *static_cast<bool*>(f) = v.get<bool>();
-                } else {
-                    ExpectError(ctx, "a boolean", v);
-                }
-            },
-            nullptr});
+        return std::make_shared<FieldCodec>(
+            FieldCodec{FieldKind::Bool, "bool",
+                       [](void* f, const nlohmann::json& v, LoadContext& ctx) {
+                           if (v.is_boolean()) {
+                               *static_cast<bool*>(f) = v.get<bool>();
+                           } else {
+                               ExpectError(ctx, "a boolean", v);
+                           }
+                       },
+                       nullptr});
     }
 };
 
@@ -115,7 +120,8 @@ struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<
             [](void* f, const nlohmann::json& v, LoadContext& ctx) {
                 if (v.is_number_integer()) {
                     *static_cast<M*>(f) = static_cast<M>(v.get<long long>());
-                } else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))) {
+                } else if (v.is_number_float() &&
+                           v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))) {
                     *static_cast<M*>(f) = static_cast<M>(v.get<double>());
                 } else {
                     ExpectError(ctx, "an integer", v);
@@ -128,37 +134,38 @@ struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
     static std::shared_ptr<FieldCodec> Make() {
-        return std::make_shared<FieldCodec>(FieldCodec{
-            std::is_same_v<M, float> ? FieldKind::Float : FieldKind::Double, "number",
-            [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                if (v.is_number()) {
-                    *static_cast<M*>(f) = static_cast<M>(v.get<double>());
-                } else {
-                    ExpectError(ctx, "a number", v);
-                }
-            },
-            nullptr});
+        return std::make_shared<FieldCodec>(
+            FieldCodec{std::is_same_v<M, float> ? FieldKind::Float : FieldKind::Double, "number",
+                       [](void* f, const nlohmann::json& v, LoadContext& ctx) {
+                           if (v.is_number()) {
+                               *static_cast<M*>(f) = static_cast<M>(v.get<double>());
+                           } else {
+                               ExpectError(ctx, "a number", v);
+                           }
+                       },
+                       nullptr});
     }
 };
 
 template <>
 struct FieldTraits<std::string> {
     static std::shared_ptr<FieldCodec> Make() {
-        return std::make_shared<FieldCodec>(FieldCodec{
-            FieldKind::String, "string",
-            [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                if (v.is_string()) {
-                    *static_cast<std::string*>(f) = v.get<std::string>();
-                } else {
-                    ExpectError(ctx, "a string", v);
-                }
-            },
-            nullptr});
+        return std::make_shared<FieldCodec>(
+            FieldCodec{FieldKind::String, "string",
+                       [](void* f, const nlohmann::json& v, LoadContext& ctx) {
+                           if (v.is_string()) {
+                               *static_cast<std::string*>(f) = v.get<std::string>();
+                           } else {
+                               ExpectError(ctx, "a string", v);
+                           }
+                       },
+                       nullptr});
     }
 };
 
 /// Reads an array of exactly n numbers (or n alternatives); false with an error otherwise.
-bool ReadFloats(const nlohmann::json& v, LoadContext& ctx, float* out, size_t minN, size_t maxN, const char* what);
+bool ReadFloats(const nlohmann::json& v, LoadContext& ctx, float* out, size_t minN, size_t maxN,
+                const char* what);
 
 template <class V, size_t N, FieldKind K>
 struct VectorTraits {
@@ -167,9 +174,13 @@ struct VectorTraits {
             K, "vector",
             [](void* f, const nlohmann::json& v, LoadContext& ctx) {
                 float vals[4] = {0, 0, 0, 0};
-                if (!ReadFloats(v, ctx, vals, N, N, N == 2 ? "an array of 2 numbers" : (N == 3 ? "an array of 3 numbers" : "an array of 4 numbers"))) return;
+                if (!ReadFloats(v, ctx, vals, N, N,
+                                N == 2 ? "an array of 2 numbers"
+                                       : (N == 3 ? "an array of 3 numbers" : "an array of 4 numbers")))
+                    return;
                 V* out = static_cast<V*>(f);
-                for (size_t i = 0; i < N; ++i) (*out)[static_cast<int>(i)] = vals[i];
+                for (size_t i = 0; i < N; ++i)
+                    (*out)[static_cast<int>(i)] = vals[i];
             },
             nullptr});
     }
@@ -184,16 +195,17 @@ struct FieldTraits<Vector4> : VectorTraits<Vector4, 4, FieldKind::Vector4> {};
 template <>
 struct FieldTraits<Quaternion> {
     static std::shared_ptr<FieldCodec> Make() {
-        return std::make_shared<FieldCodec>(FieldCodec{
-            FieldKind::Quaternion, "rotation",
-            [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                float vals[4] = {0, 0, 0, 1};
-                if (!ReadFloats(v, ctx, vals, 3, 4, "3 Euler angles or 4 quaternion numbers")) return;
-                auto* q = static_cast<Quaternion*>(f);
-                *q = v.size() == 3 ? Quaternion::Euler(vals[0], vals[1], vals[2])
-                                   : Quaternion(vals[0], vals[1], vals[2], vals[3]).normalized();
-            },
-            nullptr});
+        return std::make_shared<FieldCodec>(
+            FieldCodec{FieldKind::Quaternion, "rotation",
+                       [](void* f, const nlohmann::json& v, LoadContext& ctx) {
+                           float vals[4] = {0, 0, 0, 1};
+                           if (!ReadFloats(v, ctx, vals, 3, 4, "3 Euler angles or 4 quaternion numbers"))
+                               return;
+                           auto* q = static_cast<Quaternion*>(f);
+                           *q = v.size() == 3 ? Quaternion::Euler(vals[0], vals[1], vals[2])
+                                              : Quaternion(vals[0], vals[1], vals[2], vals[3]).normalized();
+                       },
+                       nullptr});
     }
 };
 
@@ -202,27 +214,27 @@ bool ParseColor(const nlohmann::json& v, Color& out);
 template <>
 struct FieldTraits<Color> {
     static std::shared_ptr<FieldCodec> Make() {
-        return std::make_shared<FieldCodec>(FieldCodec{
-            FieldKind::Color, "colour",
-            [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                if (!ParseColor(v, *static_cast<Color*>(f)))
-                    ExpectError(ctx, "a colour ([r,g,b], [r,g,b,a] or \"#RRGGBB[AA]\")", v);
-            },
-            nullptr});
+        return std::make_shared<FieldCodec>(
+            FieldCodec{FieldKind::Color, "colour",
+                       [](void* f, const nlohmann::json& v, LoadContext& ctx) {
+                           if (!ParseColor(v, *static_cast<Color*>(f)))
+                               ExpectError(ctx, "a colour ([r,g,b], [r,g,b,a] or \"#RRGGBB[AA]\")", v);
+                       },
+                       nullptr});
     }
 };
 
 template <>
 struct FieldTraits<Rect> {
     static std::shared_ptr<FieldCodec> Make() {
-        return std::make_shared<FieldCodec>(FieldCodec{
-            FieldKind::Rect, "rect",
-            [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                float vals[4];
-                if (!ReadFloats(v, ctx, vals, 4, 4, "[x, y, width, height]")) return;
-                *static_cast<Rect*>(f) = Rect(vals[0], vals[1], vals[2], vals[3]);
-            },
-            nullptr});
+        return std::make_shared<FieldCodec>(
+            FieldCodec{FieldKind::Rect, "rect",
+                       [](void* f, const nlohmann::json& v, LoadContext& ctx) {
+                           float vals[4];
+                           if (!ReadFloats(v, ctx, vals, 4, 4, "[x, y, width, height]")) return;
+                           *static_cast<Rect*>(f) = Rect(vals[0], vals[1], vals[2], vals[3]);
+                       },
+                       nullptr});
     }
 };
 
@@ -244,7 +256,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                         }
                     }
                     std::string names;
-                    for (auto& [n, val] : EnumNames<E>::values) names += (names.empty() ? "" : ", ") + n;
+                    for (auto& [n, val] : EnumNames<E>::values)
+                        names += (names.empty() ? "" : ", ") + n;
                     ctx.Error("unknown value \"" + v.get<std::string>() + "\" (one of: " + names + ")");
                     return;
                 }
@@ -282,7 +295,8 @@ struct FieldTraits<std::vector<X>> {
         };
         if (inner->remap) {
             codec->remap = [inner](void* f, const RefRemap& r) {
-                for (auto& x : *static_cast<std::vector<X>*>(f)) inner->remap(&x, r);
+                for (auto& x : *static_cast<std::vector<X>*>(f))
+                    inner->remap(&x, r);
             };
         }
         return codec;
@@ -336,10 +350,13 @@ struct FieldTraits<Ref<T>> {
                     return;
                 }
                 std::string err;
-                Object* o = ctx.loadAsset(typeid(T), v.get<std::string>(), err);
+                Object* o = ctx.loadAsset(
+                    typeid(T), [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }, v.get<std::string>(),
+                    err);
                 T* t = dynamic_cast<T*>(o);
                 if (!t) {
-                    ctx.Error(err.empty() ? "no asset of the field's kind at \"" + v.get<std::string>() + "\"" : err);
+                    ctx.Error(err.empty() ? "no asset of the field's kind at \"" + v.get<std::string>() + "\""
+                                          : err);
                     return;
                 }
                 *ref = Ref<T>(t);
@@ -358,7 +375,8 @@ struct FieldTraits<Ref<T>> {
                     return;
                 }
                 ctx.deferred.push_back(LoadContext::Deferred{
-                    ctx.holder, v.get<std::string>(), ctx.JsonPath(), [ref](SceneObject* found, std::string& err) {
+                    ctx.holder, v.get<std::string>(), ctx.JsonPath(),
+                    [ref](SceneObject* found, std::string& err) {
                         if constexpr (std::is_same_v<T, SceneObject>) {
                             *ref = Ref<T>(found);
                             return true;
@@ -413,9 +431,8 @@ void TypeInfo::Field(const std::string& fieldName, M Owner::*member) {
 
 template <class Owner>
 void TypeInfo::Method(const std::string& methodName, void (Owner::*fn)()) {
-    methods.push_back(MethodInfo{methodName, [fn](Component* self, const std::any&) {
-                                     (static_cast<Owner*>(self)->*fn)();
-                                 }});
+    methods.push_back(MethodInfo{
+        methodName, [fn](Component* self, const std::any&) { (static_cast<Owner*>(self)->*fn)(); }});
 }
 
 template <class Owner, class A>
@@ -427,7 +444,8 @@ void TypeInfo::Method(const std::string& methodName, void (Owner::*fn)(A)) {
                                      } else if (!arg.has_value()) {
                                          (static_cast<Owner*>(self)->*fn)(Arg{});
                                      } else {
-                                         throw std::runtime_error("message " + methodName + ": wrong argument type");
+                                         throw std::runtime_error("message " + methodName +
+                                                                  ": wrong argument type");
                                      }
                                  }});
 }
@@ -445,10 +463,12 @@ TypeInfo& TypeRegistry::Register(const std::string& name) {
             raw->create = [] { return std::unique_ptr<Component>(new T()); };
         }
         if constexpr (std::is_copy_constructible_v<T>) {
-            raw->clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+            raw->clone = [](const Component& c) {
+                return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
+            };
         }
     }
-    if constexpr (requires(TypeInfo& i) { T::Describe(i); }) T::Describe(*raw);
+    if constexpr (requires(TypeInfo & i) { T::Describe(i); }) T::Describe(*raw);
     by.emplace(name, std::move(info));
     byType()[std::type_index(typeid(T))] = raw;
     return *raw;

@@ -1,19 +1,31 @@
 #include "engine/testing/test_world.h"
 
 #include "engine/anim/anim_system.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_manager.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/layers.h"
 #include "engine/core/type_info.h"
+#include "engine/prefs/player_prefs.h"
 
 namespace engine::testing {
 
 struct TestWorld::Modules {};
 
 TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
+    prefs_ = SettingsStore::InMemory();
+    PlayerPrefs::SetStore(prefs_.get());
     EngineOptions eo;
     eo.fixedDeltaTime = options_.fixedDeltaTime;
     engine_ = std::make_unique<Engine>(eo);
     modules_ = std::make_unique<Modules>();
     RegisterEngineCoreTypes();
+    RegisterEngineAssetLoaders();
+    Resources::SetRoot(options_.resourceRoot.empty() ? std::string(LIFESPAN_RESOURCES_DIR)
+                                                     : options_.resourceRoot);
+    Layers::Reset();
+    LoadLayerNames();
+    SceneManager::Install(*engine_);
     engine_->CreateScene("Test");
     InstallAudio(*engine_, false);
     InstallAnim(*engine_);
@@ -21,6 +33,8 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
 
 TestWorld::~TestWorld() {
     engine_.reset();
+    Resources::Clear();
+    PlayerPrefs::SetStore(nullptr);
     modules_.reset();
 }
 

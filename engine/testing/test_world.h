@@ -8,12 +8,15 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/prefs/settings_store.h"
 
 namespace engine::testing {
 
 struct TestWorldOptions {
-    float frameTime = 0.02f;
-    float fixedDeltaTime = 0.02f;
+    TestWorldOptions(float frame = 0.02f, float fixedStep = 0.02f, std::string root = {})  // NOLINT
+        : frameTime(frame), fixedDeltaTime(fixedStep), resourceRoot(std::move(root)) {}
+    float frameTime;
+    float fixedDeltaTime;
     /// Resource root; empty: the repository's resources/ folder.
     std::string resourceRoot;
 };
@@ -33,12 +36,16 @@ public:
     [[nodiscard]] float frameTime() const { return options_.frameTime; }
     void SetFrameTime(float s) { options_.frameTime = s; }
 
+    /// The in-memory settings store that PlayerPrefs uses during the test.
+    SettingsStore& prefs() { return *prefs_; }
+
     SceneObject* Create(const std::string& name, SceneObject* parent = nullptr) {
         return SceneObject::Create(name, parent ? parent->transform() : nullptr);
     }
 
 private:
     TestWorldOptions options_;
+    std::unique_ptr<SettingsStore> prefs_;
     std::unique_ptr<Engine> engine_;
     struct Modules;
     std::unique_ptr<Modules> modules_;

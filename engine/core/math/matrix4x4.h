@@ -11,16 +11,22 @@ struct Matrix4x4 {
     static Matrix4x4 identity() { return {}; }
     static Matrix4x4 zero() {
         Matrix4x4 r;
-        for (float& v : r.m) v = 0.0f;
+        for (float& v : r.m)
+            v = 0.0f;
         return r;
     }
 
     float& operator()(int row, int col) { return m[col * 4 + row]; }
     float operator()(int row, int col) const { return m[col * 4 + row]; }
-    [[nodiscard]] Vector4 GetColumn(int c) const { return {m[c * 4], m[c * 4 + 1], m[c * 4 + 2], m[c * 4 + 3]}; }
+    [[nodiscard]] Vector4 GetColumn(int c) const {
+        return {m[c * 4], m[c * 4 + 1], m[c * 4 + 2], m[c * 4 + 3]};
+    }
     [[nodiscard]] Vector4 GetRow(int r) const { return {m[r], m[4 + r], m[8 + r], m[12 + r]}; }
     void SetColumn(int c, Vector4 v) {
-        m[c * 4] = v.x; m[c * 4 + 1] = v.y; m[c * 4 + 2] = v.z; m[c * 4 + 3] = v.w;
+        m[c * 4] = v.x;
+        m[c * 4 + 1] = v.y;
+        m[c * 4 + 2] = v.z;
+        m[c * 4 + 3] = v.w;
     }
 
     static Matrix4x4 TRS(Vector3 pos, Quaternion rot, Vector3 scale);

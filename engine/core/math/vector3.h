@@ -34,7 +34,11 @@ struct Vector3 {
         return m > 1e-5f ? Vector3{x / m, y / m, z / m} : zero();
     }
     void Normalize() { *this = normalized(); }
-    void Set(float nx, float ny, float nz) { x = nx; y = ny; z = nz; }
+    void Set(float nx, float ny, float nz) {
+        x = nx;
+        y = ny;
+        z = nz;
+    }
 
     friend constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
     friend constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

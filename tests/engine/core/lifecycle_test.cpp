@@ -90,15 +90,17 @@ TEST_F(Lifecycle, FrameOrderAcrossObjectsIsSceneOrderParentsFirst) {
     SceneObject* a = world.Create("A");
     SceneObject* b = world.Create("B");
     SceneObject* a1 = world.Create("A1", a);
-    for (SceneObject* o : {b, a1, a}) o->AddComponent<Recorder>()->recordFrames = false;
+    for (SceneObject* o : {b, a1, a})
+        o->AddComponent<Recorder>()->recordFrames = false;
     a->GetComponent<Recorder>()->recordFrames = true;
     a1->GetComponent<Recorder>()->recordFrames = true;
     b->GetComponent<Recorder>()->recordFrames = true;
     calls.clear();
     world.Step();
     // Start too runs in scene order, whatever the order of creation.
-    EXPECT_EQ(calls, (V{"A.Start", "A1.Start", "B.Start", "A.FixedUpdate", "A1.FixedUpdate", "B.FixedUpdate",
-                        "A.Update", "A1.Update", "B.Update", "A.LateUpdate", "A1.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(calls,
+              (V{"A.Start", "A1.Start", "B.Start", "A.FixedUpdate", "A1.FixedUpdate", "B.FixedUpdate",
+                 "A.Update", "A1.Update", "B.Update", "A.LateUpdate", "A1.LateUpdate", "B.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ObjectDeactivatingItselfInAwakeStopsItsOwnCreation) {
@@ -136,7 +138,8 @@ TEST_F(Lifecycle, ActivationInsidePhysicsStepStartsBeforeFirstFixedUpdate) {
     calls.erase(std::remove_if(calls.begin(), calls.end(), [](auto& s) { return s.rfind("Belly", 0) == 0; }),
                 calls.end());
     // Woken in the frame's only physics step: no FixedUpdate in that step, Start before Update.
-    EXPECT_EQ(calls, (V{"Runner.Awake", "Runner.OnEnable", "Runner.Start", "Runner.Update", "Runner.LateUpdate"}));
+    EXPECT_EQ(calls,
+              (V{"Runner.Awake", "Runner.OnEnable", "Runner.Start", "Runner.Update", "Runner.LateUpdate"}));
     calls.clear();
     world.Step();
     EXPECT_EQ(calls, (V{"Runner.FixedUpdate", "Runner.Update", "Runner.LateUpdate"}));
@@ -154,8 +157,8 @@ TEST_F(Lifecycle, ActivationInEarlierOfTwoStepsStartsBeforeTheSecond) {
     world.Step();
     calls.erase(std::remove_if(calls.begin(), calls.end(), [](auto& s) { return s.rfind("Belly", 0) == 0; }),
                 calls.end());
-    EXPECT_EQ(calls, (V{"Runner.Awake", "Runner.OnEnable", "Runner.Start", "Runner.FixedUpdate", "Runner.Update",
-                        "Runner.LateUpdate"}));
+    EXPECT_EQ(calls, (V{"Runner.Awake", "Runner.OnEnable", "Runner.Start", "Runner.FixedUpdate",
+                        "Runner.Update", "Runner.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ActivationLaterWakesTheWholeSubtree) {

@@ -18,14 +18,16 @@ TEST(Math, EulerAppliesZThenXThenY) {
     // z first: +x turns to +y; then x 90: +y turns to +z; then y 90: +z turns to +x.
     Quaternion q = Quaternion::Euler(90, 90, 90);
     ExpectNear(q * Vector3::right(), Vector3::right());
-    Quaternion qz = Quaternion::Euler(0, 0, 90), qx = Quaternion::Euler(90, 0, 0), qy = Quaternion::Euler(0, 90, 0);
+    Quaternion qz = Quaternion::Euler(0, 0, 90), qx = Quaternion::Euler(90, 0, 0),
+               qy = Quaternion::Euler(0, 90, 0);
     ExpectNear(q * Vector3(0.3f, -1.2f, 2.0f), qy * (qx * (qz * Vector3(0.3f, -1.2f, 2.0f))));
     ExpectNear(qy * Vector3::forward(), Vector3::right());
     ExpectNear(qx * Vector3::forward(), Vector3::down());
 }
 
 TEST(Math, EulerRoundTrip) {
-    const Vector3 cases[] = {{10, 20, 30}, {0, 0, 0}, {80, 190, 350}, {300, 45, 120}, {0, 270, 0}, {359, 1, 2}};
+    const Vector3 cases[] = {{10, 20, 30},   {0, 0, 0},   {80, 190, 350},
+                             {300, 45, 120}, {0, 270, 0}, {359, 1, 2}};
     for (Vector3 e : cases) {
         Quaternion q = Quaternion::Euler(e);
         Vector3 back = q.eulerAngles();
@@ -83,5 +85,6 @@ TEST(Math, MatrixInverseAndZeroScale) {
     ExpectNear(m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p, 1e-3f);
     Matrix4x4 flat = Matrix4x4::TRS({1, 2, 3}, Quaternion::identity(), {1, 0, 1});
     Matrix4x4 inv = flat.inverse();
-    for (float v : inv.m) EXPECT_TRUE(std::isfinite(v));
+    for (float v : inv.m)
+        EXPECT_TRUE(std::isfinite(v));
 }

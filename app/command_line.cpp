@@ -1,0 +1,139 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool ParseLong(const std::string& s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return R"(lifespan - a runner launched onto the road of a life
+
+Usage: lifespan [flags]
+
+  (no flags)            the game in a window (needs a display)
+  --headless            no window, no sound device; frames run as fast as possible
+  --autoplay N          play N runs with the built-in player and print one line per run
+  --frames N            stop after N frames
+  --frame-time S        seconds per frame when headless (default 1/60)
+  --seed S              seed of the shared random source (reproducible runs)
+  --data-dir DIR        folder of the settings store and other player files
+  --resources DIR       resource folder (default: the one built in)
+  --scene NAME          start in scenes/NAME.json
+  --level N             start straight in the game at level N
+  --taps F1,F2,...      tap at these frames of the game scene
+  --trace               print the runner's state every physics step
+  --screenshot FILE     write the last frame as PNG (with --frames N)
+  --log-file FILE       also write the log to FILE
+  --check-resources     load every file under the resource folder and report
+  --help                this text
+)";
+}
+
+std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    LaunchOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--check-resources") {
+            o.checkResources = true;
+        } else if (a == "--trace") {
+            o.trace = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseLong(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a whole number >= 0, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--frame-time") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseFloat(v, o.frameTime) || o.frameTime <= 0.0f || o.frameTime > 1.0f) {
+                error = "--frame-time needs seconds in (0, 1], got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            long long s = 0;
+            if (!ParseLong(v, s) || s < 0 || s > 0xFFFFFFFFLL) {
+                error = "--seed needs a whole number 0-4294967295, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned>(s);
+            o.seedSet = true;
+        } else if (a == "--autoplay") {
+            if (!value(v)) return std::nullopt;
+            long long n = 0;
+            if (!ParseLong(v, n) || n < 1 || n > 100000) {
+                error = "--autoplay needs a number of runs >= 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.autoplay = static_cast<int>(n);
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            long long n = 0;
+            if (!ParseLong(v, n) || n < 1 || n > 1000000) {
+                error = "--level needs a level number >= 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.level = static_cast<int>(n);
+        } else if (a == "--taps") {
+            if (!value(v)) return std::nullopt;
+            size_t start = 0;
+            while (start <= v.size()) {
+                size_t cut = v.find(',', start);
+                std::string item =
+                    v.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+                long long f = 0;
+                if (!ParseLong(item, f) || f < 0) {
+                    error = "--taps needs frame numbers separated by commas, got '" + v + "'";
+                    return std::nullopt;
+                }
+                o.taps.push_back(static_cast<int>(f));
+                if (cut == std::string::npos) break;
+                start = cut + 1;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--resources") {
+            if (!value(o.resources)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--log-file") {
+            if (!value(o.logFile)) return std::nullopt;
+        } else {
+            error = "unknown flag '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of `lifespan`.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LaunchOptions {
+    bool help = false;
+    bool headless = false;
+    bool checkResources = false;
+    long long frames = -1;  ///< -1: until the game ends (headless: autoplay decides)
+    float frameTime = 1.0f / 60.0f;
+    bool seedSet = false;
+    unsigned seed = 0;
+    std::string dataDir;    ///< empty: the platform data folder
+    std::string resources;  ///< empty: the built-in resources folder
+    std::string scene;      ///< empty: the start scene of settings/app.json
+    int autoplay = 0;       ///< runs for the built-in player
+    std::vector<int> taps;  ///< frames at which to tap
+    bool trace = false;
+    int level = 0;  ///< 0: the stored level
+    std::string screenshot;
+    std::string logFile;
+};
+
+/// Parses argv[1..]; nullopt with a message for a bad flag or value.
+std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+/// The text of --help.
+std::string HelpText();

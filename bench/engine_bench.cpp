@@ -1,0 +1,180 @@
+// Engine costs against plain baselines measured in the same run.
+//   BM_FrameStep/N     one frame of N objects whose component moves its transform and reads it back
+//   BM_PlainLoop/N     the same arithmetic over a plain array of structs (the baseline)
+//   BM_Instantiate*    a 15-object template: from the parsed prototype, from JSON text, in code,
+//                      and the JSON parse alone
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
+#include "engine/core/engine.h"
+#include "engine/core/type_info_impl.h"
+#include "engine/testing/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+class Mover : public Behaviour {
+public:
+    Vector3 velocity{0.01f, 0.0f, 0.02f};
+    float sink = 0.0f;
+    void Update() override {
+        Transform* t = transform();
+        t->SetLocalPosition(t->localPosition() + velocity);
+        sink += t->position().z;
+    }
+    static void Describe(TypeInfo& i) { i.Field("velocity", &Mover::velocity); }
+};
+
+struct PlainObject {
+    Vector3 position;
+    Vector3 velocity{0.01f, 0.0f, 0.02f};
+    Matrix4x4 world;
+    float sink = 0.0f;
+};
+
+void BM_FrameStep(benchmark::State& state) {
+    engine::testing::TestWorld world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i)
+        world.Create("o" + std::to_string(i))->AddComponent<Mover>();
+    world.Step();  // starts
+    for (auto _ : state)
+        world.Step();
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<PlainObject> objs(static_cast<size_t>(n));
+    for (auto _ : state) {
+        for (auto& o : objs) {
+            o.position += o.velocity;
+            o.world = Matrix4x4::TRS(o.position, Quaternion::identity(), Vector3::one());
+            o.sink += o.world.GetPosition().z;
+        }
+        benchmark::DoNotOptimize(objs.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+std::string FifteenObjectTemplate() {
+    nlohmann::json root = {{"name", "Level"}, {"components", {{{"type", "Mover"}, {"velocity", {1, 0, 0}}}}}};
+    nlohmann::json children = nlohmann::json::array();
+    for (int i = 0; i < 7; ++i) {
+        nlohmann::json child = {{"name", "c" + std::to_string(i)},
+                                {"position", {i, 0, 1.5 * i}},
+                                {"components", {{{"type", "Mover"}, {"velocity", {0, 1, 0}}}}},
+                                {"children", {{{"name", "leaf"}, {"components", {{{"type", "Mover"}}}}}}}};
+        children.push_back(child);
+    }
+    root["children"] = children;
+    return nlohmann::json{{"kind", "template"}, {"root", root}}.dump();
+}
+
+struct TemplateFixture {
+    engine::testing::TestWorld world;
+    std::string text = FifteenObjectTemplate();
+    Template tpl;
+    TemplateFixture() {
+        TypeRegistry::Register<Mover>("Mover");
+        auto r = BuildTemplateFromText("bench.json", text);
+        tpl.SetRoot(std::move(r.root));
+    }
+};
+
+void DestroyAll(Engine& eng, std::vector<SceneObject*>& made) {
+    for (SceneObject* o : made)
+        eng.DestroyImmediate(o);
+    made.clear();
+}
+
+void BM_InstantiateFromPrototype(benchmark::State& state) {
+    TemplateFixture f;
+    std::vector<SceneObject*> made;
+    for (auto _ : state) {
+        made.push_back(Instantiate(&f.tpl));
+        if (made.size() == 256) {
+            state.PauseTiming();
+            DestroyAll(f.world.engine(), made);
+            state.ResumeTiming();
+        }
+    }
+    DestroyAll(f.world.engine(), made);
+}
+BENCHMARK(BM_InstantiateFromPrototype)->Unit(benchmark::kMicrosecond);
+
+void BM_InstantiateFromJsonText(benchmark::State& state) {
+    TemplateFixture f;
+    std::vector<SceneObject*> made;
+    for (auto _ : state) {
+        auto r = BuildTemplateFromText("bench.json", f.text);
+        made.push_back(SceneObject::Adopt(std::move(r.root), nullptr, f.world.engine().activeScene()));
+        f.world.engine().NotifyCreated(made.back());
+        if (made.size() == 256) {
+            state.PauseTiming();
+            DestroyAll(f.world.engine(), made);
+            state.ResumeTiming();
+        }
+    }
+    DestroyAll(f.world.engine(), made);
+}
+BENCHMARK(BM_InstantiateFromJsonText)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildInCode(benchmark::State& state) {
+    TemplateFixture f;
+    std::vector<SceneObject*> made;
+    for (auto _ : state) {
+        SceneObject* root = SceneObject::Create("Level");
+        root->AddComponent<Mover>()->velocity = {1, 0, 0};
+        for (int i = 0; i < 7; ++i) {
+            SceneObject* c = SceneObject::Create("c" + std::to_string(i), root->transform());
+            c->transform()->SetLocalPosition({static_cast<float>(i), 0, 1.5f * static_cast<float>(i)});
+            c->AddComponent<Mover>()->velocity = {0, 1, 0};
+            SceneObject::Create("leaf", c->transform())->AddComponent<Mover>();
+        }
+        made.push_back(root);
+        if (made.size() == 256) {
+            state.PauseTiming();
+            DestroyAll(f.world.engine(), made);
+            state.ResumeTiming();
+        }
+    }
+    DestroyAll(f.world.engine(), made);
+}
+BENCHMARK(BM_BuildInCode)->Unit(benchmark::kMicrosecond);
+
+void BM_JsonParseOnly(benchmark::State& state) {
+    std::string text = FifteenObjectTemplate();
+    for (auto _ : state) {
+        auto doc = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv,
+                                {{"BM_FrameStep/1000", "BM_PlainLoop/1000"},
+                                 {"BM_FrameStep/10000", "BM_PlainLoop/10000"},
+                                 {"BM_InstantiateFromPrototype", "BM_BuildInCode"},
+                                 {"BM_InstantiateFromJsonText", "BM_BuildInCode"},
+                                 {"BM_InstantiateFromPrototype", "BM_JsonParseOnly"},
+                                 {"BM_InstantiateFromJsonText", "BM_JsonParseOnly"}});
+}

@@ -1,0 +1,335 @@
+#include "engine/assets/resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+struct LoaderEntry {
+    std::string extension;
+    std::string jsonKind;  // "" for non-JSON, "*" for any JSON document
+    std::type_index produces;
+    AssetLoader load;
+};
+
+struct CacheEntry {
+    std::type_index produces;
+    std::unique_ptr<Asset> asset;
+};
+
+struct State {
+    std::string root;
+    std::vector<LoaderEntry> loaders;
+    std::map<std::string, std::vector<CacheEntry>> cache;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool ReadFile(const std::string& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::vector<std::string> KnownExtensions() {
+    std::vector<std::string> exts;
+    for (auto& l : S().loaders)
+        if (std::find(exts.begin(), exts.end(), l.extension) == exts.end()) exts.push_back(l.extension);
+    if (std::find(exts.begin(), exts.end(), ".txt") == exts.end()) exts.push_back(".txt");
+    return exts;
+}
+
+}  // namespace
+
+void Resources::SetRoot(const std::string& folder) {
+    Clear();
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::path(folder), ec);
+    S().root = ec ? folder : p.string();
+}
+
+const std::string& Resources::Root() {
+    return S().root;
+}
+
+std::optional<std::string> Resources::Normalize(const std::string& path) {
+    auto refuse = [&](const char* why) -> std::optional<std::string> {
+        log::Warn("resources: refused path '{}': {}", path, why);
+        return std::nullopt;
+    };
+    if (path.empty()) return refuse("empty path");
+    if (path.find('\\') != std::string::npos) return refuse("backslashes are not allowed");
+    if (path[0] == '/' || path[0] == '~') return refuse("absolute paths are not allowed");
+    if (path.size() > 1 && path[1] == ':') return refuse("absolute paths are not allowed");
+    if (path.find('\0') != std::string::npos) return refuse("NUL in path");
+    std::string out;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t cut = path.find('/', i);
+        std::string seg = path.substr(i, cut == std::string::npos ? std::string::npos : cut - i);
+        if (seg == "..") return refuse("'..' is not allowed");
+        if (!seg.empty() && seg != ".") {
+            if (!out.empty()) out += '/';
+            out += seg;
+        }
+        if (cut == std::string::npos) break;
+        i = cut + 1;
+    }
+    if (out.empty()) return refuse("empty path");
+    return out;
+}
+
+std::string Resources::FindFile(const std::string& path) {
+    auto norm = Normalize(path);
+    if (!norm || S().root.empty()) return {};
+    fs::path base = fs::path(S().root) / *norm;
+    std::error_code ec;
+    for (const std::string& ext : KnownExtensions()) {
+        fs::path f = base;
+        f += ext;
+        if (fs::is_regular_file(f, ec)) return f.string();
+    }
+    if (base.has_extension() && fs::is_regular_file(base, ec)) return base.string();
+    return {};
+}
+
+void Resources::RegisterLoader(const std::string& extension, const std::string& jsonKind,
+                               const std::type_info& produces, AssetLoader loader) {
+    auto& ls = S().loaders;
+    std::type_index ti(produces);
+    for (auto& l : ls) {
+        if (l.extension == extension && l.jsonKind == jsonKind && l.produces == ti) {
+            l.load = std::move(loader);
+            return;
+        }
+    }
+    ls.push_back(LoaderEntry{extension, jsonKind, ti, std::move(loader)});
+}
+
+Asset* Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
+    auto norm = Normalize(path);
+    if (!norm || !asset) return nullptr;
+    Asset* raw = asset.get();
+    raw->resourcePath = *norm;
+    if (raw->name.empty()) raw->name = fs::path(*norm).filename().string();
+    S().cache[*norm].push_back(CacheEntry{std::type_index(typeid(*raw)), std::move(asset)});
+    return raw;
+}
+
+Asset* Resources::LoadAny(const std::type_info& want, const std::function<bool(Asset*)>& accepts,
+                          const std::string& path, std::string* error) {
+    auto setError = [&](const std::string& e) {
+        if (error) *error = e;
+    };
+    auto norm = Normalize(path);
+    if (!norm) {
+        setError("refused resource path \"" + path + "\"");
+        return nullptr;
+    }
+    std::type_index wantIdx(want);
+    auto& entries = S().cache[*norm];
+    for (auto& e : entries)
+        if (e.produces == wantIdx && accepts(e.asset.get())) return e.asset.get();
+    for (auto& e : entries)
+        if (accepts(e.asset.get())) return e.asset.get();
+
+    if (S().root.empty()) {
+        setError("no resource root is set");
+        return nullptr;
+    }
+    fs::path base = fs::path(S().root) / *norm;
+    std::error_code ec;
+    std::vector<std::pair<std::string, std::string>> files;  // file, extension
+    for (const std::string& ext : KnownExtensions()) {
+        fs::path f = base;
+        f += ext;
+        if (fs::is_regular_file(f, ec)) files.emplace_back(f.string(), ext);
+    }
+    if (base.has_extension() && fs::is_regular_file(base, ec))
+        files.emplace_back(base.string(), base.extension().string());
+    if (files.empty()) {
+        setError("no resource at \"" + *norm + "\"");
+        return nullptr;
+    }
+    std::string lastError;
+    for (auto& [file, ext] : files) {
+        std::string bytes;
+        if (!ReadFile(file, bytes)) {
+            lastError = "cannot read " + file;
+            log::Error("resources: {}", lastError);
+            continue;
+        }
+        nlohmann::json doc;
+        bool isJson = ext == ".json";
+        std::string kind;
+        if (isJson) {
+            doc = nlohmann::json::parse(bytes, nullptr, false);
+            if (doc.is_discarded()) {
+                lastError = file + ": not valid JSON";
+                log::Error("resources: {}", lastError);
+                continue;
+            }
+            if (doc.is_object() && doc.contains("kind") && doc["kind"].is_string())
+                kind = doc["kind"].get<std::string>();
+        }
+        // Loaders that make exactly the wanted type first, then the others.
+        std::vector<const LoaderEntry*> cands;
+        for (auto& l : S().loaders) {
+            if (l.extension != ext) continue;
+            if (isJson && l.jsonKind != "*" && l.jsonKind != kind) continue;
+            cands.push_back(&l);
+        }
+        std::stable_partition(cands.begin(), cands.end(),
+                              [&](const LoaderEntry* l) { return l->produces == wantIdx; });
+        for (const LoaderEntry* l : cands) {
+            bool cached = false;
+            for (auto& e : S().cache[*norm])
+                if (e.produces == l->produces) cached = true;
+            if (cached) continue;
+            ResourceFile rf{*norm, file, ext, &bytes, isJson ? &doc : nullptr};
+            std::string err;
+            std::unique_ptr<Asset> asset;
+            try {
+                asset = l->load(rf, err);
+            } catch (const std::exception& ex) {
+                err = ex.what();
+            }
+            if (!asset) {
+                // Loaders log their own detailed errors; only a silent failure is logged here.
+                if (err.empty()) log::Error("resources: {}: could not be loaded", file);
+                lastError = err.empty() ? file + ": could not be loaded" : err;
+                continue;
+            }
+            asset->resourcePath = *norm;
+            if (asset->name.empty()) asset->name = fs::path(*norm).filename().string();
+            Asset* raw = asset.get();
+            S().cache[*norm].push_back(CacheEntry{l->produces, std::move(asset)});
+            if (accepts(raw)) return raw;
+        }
+    }
+    setError(lastError.empty() ? "no asset of the wanted kind at \"" + *norm + "\"" : lastError);
+    return nullptr;
+}
+
+std::vector<std::string> Resources::List(const std::string& folder) {
+    std::vector<std::string> out;
+    auto norm = folder.empty() ? std::optional<std::string>("") : Normalize(folder);
+    if (!norm || S().root.empty()) return out;
+    fs::path dir = fs::path(S().root) / *norm;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        if (!e.is_regular_file()) continue;
+        fs::path rel = fs::path(*norm) / e.path().stem();
+        std::string r = rel.generic_string();
+        if (!r.empty() && r[0] == '/') r = r.substr(1);
+        if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    auto norm = Normalize(path);
+    if (!norm || S().root.empty()) return std::nullopt;
+    fs::path base = fs::path(S().root) / *norm;
+    std::error_code ec;
+    fs::path txt = base;
+    txt += ".txt";
+    std::string bytes;
+    if (fs::is_regular_file(txt, ec) && ReadFile(txt.string(), bytes)) return bytes;
+    if (base.has_extension() && fs::is_regular_file(base, ec) && ReadFile(base.string(), bytes)) return bytes;
+    return std::nullopt;
+}
+
+void Resources::UnloadUnusedAssets() {
+    // Assets are weakly referenced (Ref<T>), so whether anything still uses one
+    // cannot be told from here without a scan of every field; the cache keeps
+    // loaded assets and only drops entries whose asset was destroyed.
+    for (auto it = S().cache.begin(); it != S().cache.end();) {
+        if (it->second.empty()) {
+            it = S().cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Resources::Clear() {
+    S().cache.clear();
+}
+
+std::vector<std::string> Resources::CheckAll() {
+    std::vector<std::string> failures;
+    if (S().root.empty()) {
+        failures.push_back("no resource root is set");
+        return failures;
+    }
+    std::error_code ec;
+    auto known = KnownExtensions();
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(S().root, ec))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        std::string ext = f.extension().string();
+        fs::path rel = fs::relative(f, S().root, ec);
+        std::string relStr = rel.generic_string();
+        if (std::find(known.begin(), known.end(), ext) == known.end()) {
+            if (relStr.rfind("shaders/", 0) == 0 || ext == ".md") continue;  // read by the renderer / docs
+            failures.push_back(relStr + ": unknown file type '" + ext + "'");
+            continue;
+        }
+        if (ext == ".txt") {
+            std::string bytes;
+            if (!ReadFile(f.string(), bytes)) failures.push_back(relStr + ": cannot be read");
+            continue;
+        }
+        std::string resPath = (rel.parent_path() / rel.stem()).generic_string();
+        if (ext == ".json") {
+            std::string bytes;
+            ReadFile(f.string(), bytes);
+            auto doc = nlohmann::json::parse(bytes, nullptr, false);
+            if (doc.is_discarded()) {
+                failures.push_back(relStr + ": not valid JSON");
+                continue;
+            }
+            if (!doc.is_object() || !doc.contains("kind") || !doc["kind"].is_string()) {
+                failures.push_back(relStr + ": a JSON resource needs a top-level \"kind\"");
+                continue;
+            }
+            std::string kind = doc["kind"].get<std::string>();
+            bool anyLoader = false;
+            for (auto& l : S().loaders)
+                anyLoader |= l.extension == ".json" && l.jsonKind == kind;
+            if (!anyLoader) {
+                failures.push_back(relStr + ": unknown kind \"" + kind + "\"");
+                continue;
+            }
+        }
+        std::string err;
+        Asset* a = LoadAny(
+            typeid(Asset), [](Asset*) { return true; }, resPath, &err);
+        if (!a) failures.push_back(relStr + ": " + err);
+    }
+    return failures;
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+
+namespace engine {
+
+class Engine;
+class PlatformBackend;
+
+struct RunStats {
+    long long frames = 0;
+    double simulatedSeconds = 0.0;
+    double wallSeconds = 0.0;
+    double maxFrameWallSeconds = 0.0;
+};
+
+/// Steps `frames` frames (or until Application::Quit) of a fixed frame time,
+/// as fast as the machine allows; reproducible for the same inputs.
+/// `afterFrame` runs after each frame and may return false to stop.
+RunStats RunHeadless(Engine& engine, long long frames, float frameTime,
+                     const std::function<bool(long long frame)>& afterFrame = {});
+
+/// Steps frames in a window until it closes or Application::Quit, with the
+/// measured frame time (capped at 0.1 s) and the backend's pacing.
+RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFrames = -1);
+
+}  // namespace engine

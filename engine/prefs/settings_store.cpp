@@ -1,0 +1,457 @@
+#include "engine/prefs/settings_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/log.h"
+
+// Layout: one table, one row per key. `kind` says which of the three kinds
+// the row holds; `value` has no declared type so SQLite keeps what is bound.
+// Floats are stored as their 32-bit IEEE pattern in an integer: SQLite turns
+// a NaN into NULL, and a pattern comes back bit for bit whatever it holds.
+//
+// The file is marked with an application id so that a database of another
+// program (or of some future layout) is recognised and moved aside instead
+// of being written into.
+//
+// Durability: WAL journal with synchronous=FULL, and every setter is one
+// autocommit statement, so a write is on disk before the setter returns and
+// a killed process leaves either the old or the new value, never a torn file.
+// The busy timeout lets a second process on the same file take turns with
+// this one; past it, the write fails with a log line instead of hanging.
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kApplicationId = 0x4C665370;  // "LfSp"
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value);"
+    "PRAGMA application_id = 1281774448;"
+    "PRAGMA user_version = 1;";
+static_assert(kApplicationId == 1281774448, "the id in kCreateSchema must match");
+
+const char* KindName(int kind) {
+    switch (kind) {
+        case 0:
+            return "int";
+        case 1:
+            return "float";
+        default:
+            return "string";
+    }
+}
+
+bool IsCorruption(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+/// Finalizes on scope exit.
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+enum class Status { Ok, NotOurs, Failed };
+
+struct Opened {
+    Status status = Status::Failed;
+    sqlite3* db = nullptr;
+    std::string reason;
+};
+
+struct Probe {
+    int rc = SQLITE_OK;
+    int64_t number = 0;
+    std::string text;
+};
+
+/// Runs a one-row pragma or query and returns its first column.
+Probe QueryOne(sqlite3* db, const char* sql) {
+    Probe p;
+    Stmt st;
+    p.rc = sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr);
+    if (p.rc != SQLITE_OK) return p;
+    int rc = sqlite3_step(st.s);
+    if (rc == SQLITE_ROW) {
+        p.number = sqlite3_column_int64(st.s, 0);
+        if (const unsigned char* t = sqlite3_column_text(st.s, 0)) p.text = reinterpret_cast<const char*>(t);
+        p.rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        p.rc = SQLITE_OK;
+    } else {
+        p.rc = rc;
+    }
+    return p;
+}
+
+Opened Fail(sqlite3* db, Status status, std::string reason) {
+    if (db) sqlite3_close_v2(db);
+    return Opened{status, nullptr, std::move(reason)};
+}
+
+Opened FailRc(sqlite3* db, int rc, const char* step) {
+    std::string reason = std::string(step) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    return Fail(db, IsCorruption(rc) ? Status::NotOurs : Status::Failed, std::move(reason));
+}
+
+/// The first informative line of a multi-line report, with a count of the rest.
+std::string FirstLine(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.rfind("***", 0) != 0) lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    if (lines.empty()) return text;
+    if (lines.size() == 1) return lines[0];
+    return lines[0] + " (and " + std::to_string(lines.size() - 1) + " more)";
+}
+
+enum class Layout { Ours, Empty, Foreign };
+
+/// Tells our layout from an empty database and from anything else.
+Layout Inspect(sqlite3* db, int& rc, std::string& why) {
+    Probe app = QueryOne(db, "PRAGMA application_id");
+    Probe version = QueryOne(db, "PRAGMA user_version");
+    Probe objects = QueryOne(db, "SELECT count(*) FROM sqlite_schema");
+    for (const Probe* p : {&app, &version, &objects}) {
+        if (p->rc != SQLITE_OK) {
+            rc = p->rc;
+            return Layout::Foreign;
+        }
+    }
+    rc = SQLITE_OK;
+    if (app.number == 0 && version.number == 0 && objects.number == 0) return Layout::Empty;
+    if (app.number != kApplicationId) {
+        why = "the database belongs to another program";
+        return Layout::Foreign;
+    }
+    if (version.number != kSchemaVersion) {
+        why = "unknown layout version " + std::to_string(version.number);
+        return Layout::Foreign;
+    }
+    Stmt st;
+    rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &st.s,
+                            nullptr);
+    if (rc != SQLITE_OK) return Layout::Foreign;
+    std::string columns;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        columns += reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+        columns += ',';
+    }
+    if (rc != SQLITE_DONE) return Layout::Foreign;
+    rc = SQLITE_OK;
+    if (columns != "key,kind,value,") {
+        why = "the prefs table is missing or has other columns";
+        return Layout::Foreign;
+    }
+    return Layout::Ours;
+}
+
+/// Opens the file and checks that it is a sound database of ours, creating
+/// the layout in an empty one.
+Opened TryOpen(const std::string& path, int busyTimeoutMs) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return FailRc(db, rc, "open");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // While the file is on trial, closing must not delete a WAL beside it:
+    // that WAL goes aside with a bad file.
+    int persistWal = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+
+    // Look before changing anything: a file that is not ours must be moved
+    // aside exactly as it was, so the journal mode is set only afterwards.
+    Probe check = QueryOne(db, "PRAGMA quick_check");
+    if (check.rc != SQLITE_OK) return FailRc(db, check.rc, "quick check");
+    if (check.text != "ok") return Fail(db, Status::NotOurs, "quick check: " + FirstLine(check.text));
+
+    std::string why;
+    Layout layout = Inspect(db, rc, why);
+    if (rc != SQLITE_OK) return FailRc(db, rc, "reading the layout");
+    if (layout == Layout::Foreign) return Fail(db, Status::NotOurs, why);
+
+    Probe mode = QueryOne(db, "PRAGMA journal_mode = WAL");
+    if (mode.rc != SQLITE_OK) return FailRc(db, mode.rc, "journal mode");
+    if (mode.text != "wal")
+        return Fail(db, Status::Failed, "cannot use a WAL journal (got '" + mode.text + "')");
+    Probe sync = QueryOne(db, "PRAGMA synchronous = FULL");
+    if (sync.rc != SQLITE_OK) return FailRc(db, sync.rc, "synchronous");
+
+    if (layout == Layout::Empty) {
+        // Another process may be creating the layout at the same moment:
+        // take the write lock first and look again under it.
+        rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return FailRc(db, rc, "creating the layout");
+        layout = Inspect(db, rc, why);
+        if (rc == SQLITE_OK && layout == Layout::Empty)
+            rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return FailRc(db, rc, "creating the layout");  // closing rolls it back
+        if (layout == Layout::Foreign) return Fail(db, Status::NotOurs, why);
+    }
+    persistWal = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+    return Opened{Status::Ok, db, {}};
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+/// Renames the file (and its WAL and shared-memory files, which belong with
+/// it) to an unused "<path>.corrupt-<time>" name; returns that name or empty.
+std::string MoveAside(const std::string& path) {
+    std::string base = path + ".corrupt-" + Timestamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+        aside = base + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        log::Error("settings store: could not move {} aside to {}: {}", path, aside, ec.message());
+        return {};
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string from = path + suffix;
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, aside + suffix, ec);
+        if (ec) {
+            // A stale WAL left beside a fresh database would be replayed into
+            // it; remove it rather than let it mix with new data.
+            log::Error("settings store: could not move {} aside: {}; removing it", from, ec.message());
+            fs::remove(from, ec);
+        }
+    }
+    return aside;
+}
+
+}  // namespace
+
+struct SettingsStore::Entry {
+    int64_t number = 0;
+    std::string text;
+};
+
+SettingsStore::SettingsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
+SettingsStore::~SettingsStore() {
+    for (sqlite3_stmt* s : {select_, upsert_, delete_, deleteAll_})
+        sqlite3_finalize(s);
+    sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path) {
+    return OpenFile(path, kDefaultBusyTimeoutMs);
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, int busyTimeoutMs) {
+    if (path.empty()) {
+        log::Error("settings store: no file path given; using an in-memory store, nothing will be saved");
+        return InMemory();
+    }
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (ec) log::Error("settings store: could not create the folder {}: {}", parent.string(), ec.message());
+
+    Opened opened = TryOpen(path, busyTimeoutMs);
+    if (opened.status == Status::NotOurs) {
+        std::string aside = MoveAside(path);
+        if (!aside.empty()) {
+            log::Error(
+                "settings store: {} is not a usable settings database ({}); moved it to {} and starting "
+                "with an empty store",
+                path, opened.reason, aside);
+            opened = TryOpen(path, busyTimeoutMs);
+        }
+    }
+    if (opened.status != Status::Ok) {
+        log::Error("settings store: cannot use {} ({}); using an in-memory store, nothing will be saved",
+                   path, opened.reason);
+        return InMemory();
+    }
+    std::unique_ptr<SettingsStore> store(new SettingsStore(opened.db, path));
+    if (!store->Prepare()) {
+        log::Error("settings store: cannot use {}; using an in-memory store, nothing will be saved", path);
+        return InMemory();
+    }
+    return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+    std::unique_ptr<SettingsStore> store(new SettingsStore(db, ""));
+    if (rc != SQLITE_OK || !store->Prepare()) {
+        // Only out of memory gets here; the store then answers every read
+        // with its default and logs each write.
+        log::Error("settings store: cannot create an in-memory store: {}",
+                   db ? sqlite3_errmsg(db) : "no memory");
+    }
+    return store;
+}
+
+bool SettingsStore::Prepare() {
+    struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } const statements[] = {
+        {&select_, "SELECT kind, value FROM prefs WHERE key = ?1"},
+        {&upsert_,
+         "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+        {&deleteAll_, "DELETE FROM prefs"},
+    };
+    for (const auto& s : statements) {
+        int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            LogFailure("preparing statements for", nullptr, rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SettingsStore::LogFailure(const char* what, const std::string* key, int rc) {
+    const char* message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    const std::string& where = path_.empty() ? std::string("the in-memory store") : path_;
+    if (key) {
+        log::Error("settings store: {} key '{}' in {} failed: {}", what, *key, where, message);
+    } else {
+        log::Error("settings store: {} {} failed: {}", what, where, message);
+    }
+}
+
+bool SettingsStore::Read(const std::string& key, Kind kind, Entry& out) {
+    std::lock_guard lock(mutex_);
+    if (!select_) return false;
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(select_);
+    bool found = false;
+    if (rc == SQLITE_ROW) {
+        const char* stored = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+        int type = sqlite3_column_type(select_, 1);
+        bool sameKind = stored && std::strcmp(stored, KindName(static_cast<int>(kind))) == 0;
+        if (sameKind && kind == Kind::String && type == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
+            out.text.assign(text, static_cast<size_t>(sqlite3_column_bytes(select_, 1)));
+            found = true;
+        } else if (sameKind && kind != Kind::String && type == SQLITE_INTEGER) {
+            out.number = sqlite3_column_int64(select_, 1);
+            found = true;
+        }
+    } else if (rc != SQLITE_DONE) {
+        LogFailure("reading", &key, rc);
+    }
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return found;
+}
+
+void SettingsStore::Exec(sqlite3_stmt* stmt, const char* what, const std::string* key) {
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) LogFailure(what, key, rc);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+void SettingsStore::Write(const std::string& key, Kind kind, int64_t number, const std::string* text) {
+    std::lock_guard lock(mutex_);
+    if (!upsert_) {
+        log::Error("settings store: writing key '{}' failed: the store is not open", key);
+        return;
+    }
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(upsert_, 2, KindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
+    if (text) {
+        sqlite3_bind_text(upsert_, 3, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+    } else {
+        sqlite3_bind_int64(upsert_, 3, number);
+    }
+    Exec(upsert_, "writing", &key);
+}
+
+int SettingsStore::GetInt(const std::string& key, int def) {
+    Entry e;
+    if (!Read(key, Kind::Int, e)) return def;
+    if (e.number < std::numeric_limits<int>::min() || e.number > std::numeric_limits<int>::max()) return def;
+    return static_cast<int>(e.number);
+}
+
+float SettingsStore::GetFloat(const std::string& key, float def) {
+    Entry e;
+    if (!Read(key, Kind::Float, e)) return def;
+    if (e.number < 0 || e.number > std::numeric_limits<uint32_t>::max()) return def;
+    return std::bit_cast<float>(static_cast<uint32_t>(e.number));
+}
+
+std::string SettingsStore::GetString(const std::string& key, const std::string& def) {
+    Entry e;
+    if (!Read(key, Kind::String, e)) return def;
+    return std::move(e.text);
+}
+
+void SettingsStore::SetInt(const std::string& key, int value) {
+    Write(key, Kind::Int, value, nullptr);
+}
+
+void SettingsStore::SetFloat(const std::string& key, float value) {
+    Write(key, Kind::Float, std::bit_cast<uint32_t>(value), nullptr);
+}
+
+void SettingsStore::SetString(const std::string& key, const std::string& value) {
+    Write(key, Kind::String, 0, &value);
+}
+
+bool SettingsStore::HasKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (!select_) return false;
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(select_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) LogFailure("reading", &key, rc);
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return rc == SQLITE_ROW;
+}
+
+void SettingsStore::DeleteKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (!delete_) return;
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    Exec(delete_, "deleting", &key);
+}
+
+void SettingsStore::DeleteAll() {
+    std::lock_guard lock(mutex_);
+    if (!deleteAll_) return;
+    Exec(deleteAll_, "deleting every key in", nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// The persistent key-value settings store: integers, floats and strings by
+// key, one kind per key, in an SQLite file (or in memory for tests).
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// A settings store over one SQLite database. Every setter commits its own
+/// transaction before it returns, so nothing waits for `Save`. Failures are
+/// logged and survived: a failed write leaves the previous value, a failed
+/// read gives the default. All calls are thread-safe.
+class SettingsStore {
+public:
+    static constexpr int kDefaultBusyTimeoutMs = 2000;
+
+    /// Opens (creating it and its parent folders if needed) the store file.
+    /// A corrupt file, a file that is not a database, or a database of some
+    /// other program is moved aside with a log line and the store starts
+    /// empty. When the file cannot be used at all (no permission, locked
+    /// past the busy timeout) the error is logged and an in-memory store is
+    /// returned so that the caller runs with defaults. Never returns null.
+    static std::unique_ptr<SettingsStore> OpenFile(const std::string& path);
+    /// As above, waiting at most `busyTimeoutMs` for another process's lock.
+    static std::unique_ptr<SettingsStore> OpenFile(const std::string& path, int busyTimeoutMs);
+    /// A fresh, empty store that lives in memory only.
+    static std::unique_ptr<SettingsStore> InMemory();
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    /// Reads give `def` when the key is missing or holds another kind.
+    int GetInt(const std::string& key, int def = 0);
+    float GetFloat(const std::string& key, float def = 0);
+    std::string GetString(const std::string& key, const std::string& def = "");
+
+    /// Writes replace whatever the key held before, of any kind.
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    /// True when the key holds a value of any kind.
+    bool HasKey(const std::string& key);
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    /// Nothing to do: every write is already committed.
+    void Save() {}
+
+    /// The database file; empty for an in-memory store.
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    enum class Kind { Int, Float, String };
+    struct Entry;
+
+    SettingsStore(sqlite3* db, std::string path);
+
+    bool Prepare();
+    bool Read(const std::string& key, Kind kind, Entry& out);
+    void Write(const std::string& key, Kind kind, int64_t number, const std::string* text);
+    void Exec(sqlite3_stmt* stmt, const char* what, const std::string* key);
+    void LogFailure(const char* what, const std::string* key, int rc);
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+};
+
+}  // namespace engine

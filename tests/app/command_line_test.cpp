@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+namespace {
+std::optional<LaunchOptions> Parse(std::vector<std::string> args, std::string* err = nullptr) {
+    std::string e;
+    auto r = ParseCommandLine(args, e);
+    if (err) *err = e;
+    return r;
+}
+}  // namespace
+
+TEST(CommandLine, ReadsEveryFlag) {
+    auto o =
+        Parse({"--headless", "--frames", "120",         "--frame-time", "0.02",    "--seed", "42",
+               "--data-dir", "/tmp/d",   "--resources", "res",          "--scene", "Game",   "--autoplay",
+               "5",          "--taps",   "10,20,30",    "--trace",      "--level", "3",      "--screenshot",
+               "out.png"});
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 120);
+    EXPECT_FLOAT_EQ(o->frameTime, 0.02f);
+    EXPECT_TRUE(o->seedSet);
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->dataDir, "/tmp/d");
+    EXPECT_EQ(o->resources, "res");
+    EXPECT_EQ(o->scene, "Game");
+    EXPECT_EQ(o->autoplay, 5);
+    EXPECT_EQ(o->taps, (std::vector<int>{10, 20, 30}));
+    EXPECT_TRUE(o->trace);
+    EXPECT_EQ(o->level, 3);
+    EXPECT_EQ(o->screenshot, "out.png");
+}
+
+TEST(CommandLine, RefusesBadInputWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown flag '--bogus'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number"},
+        {{"--frames", "-1"}, "--frames needs a whole number"},
+        {{"--frame-time", "0"}, "--frame-time needs seconds"},
+        {{"--frame-time", "nan"}, "--frame-time needs seconds"},
+        {{"--seed", "-3"}, "--seed needs a whole number"},
+        {{"--autoplay", "0"}, "--autoplay needs a number of runs"},
+        {{"--taps", "1,,2"}, "--taps needs frame numbers"},
+        {{"--level", "0"}, "--level needs a level number"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_FALSE(Parse(c.args, &err)) << c.message;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
