@@ -84,7 +84,8 @@ bool Animator::EnsureBound() {
         hooks_[l].resize(c->layers[l].states.size());
         for (size_t s = 0; s < c->layers[l].states.size(); ++s) {
             for (auto& proto : c->layers[l].states[s].behaviours) {
-                const TypeInfo* info = TypeRegistry::Find(typeid(*proto));
+                const StateMachineBehaviour& protoRef = *proto;
+                const TypeInfo* info = TypeRegistry::Find(typeid(protoRef));
                 std::shared_ptr<StateMachineBehaviour> mine = proto;
                 if (info && info->clone) {
                     std::unique_ptr<Component> copy = info->clone(*proto);

@@ -3,6 +3,8 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/tween_path.h"
 #include "engine/anim/virtual_camera.h"
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
 #include "engine/core/type_info_impl.h"
 
 namespace engine {
@@ -59,6 +61,15 @@ void RegisterAnimTypes() {
     TypeRegistry::Register<TweenPath>("TweenPath");
     TypeRegistry::Register<VirtualCamera>("VirtualCamera");
     TypeRegistry::Register<CameraBrain>("CameraBrain");
+
+    Resources::RegisterLoader(".json", "animator", typeid(AnimatorController),
+                              [](const ResourceFile& f, std::string& error) -> std::unique_ptr<Asset> {
+                                  std::unique_ptr<AnimatorController> c;
+                                  if (f.json)
+                                      c = AnimatorController::FromJson(*f.json, f.resourcePath, error);
+                                  if (!c) log::Error("resources: {}", error);
+                                  return c;
+                              });
 }
 
 }  // namespace engine

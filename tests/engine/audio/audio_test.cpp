@@ -9,6 +9,9 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/assets/instantiate.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
@@ -397,5 +400,40 @@ TEST(AudioDevice, OpenALPlaysAndPollsItsSources) {
     src->UnPause();
     EXPECT_TRUE(src->isPlaying());
     src->Stop();
+    EXPECT_FALSE(src->isPlaying());
+}
+
+// ------------------------------------------------------------------ resources
+
+TEST(AudioResources, ClipsLoadByPathAndSourcesReferToThem) {
+    fs::path root = TempDir() / "res";
+    fs::create_directories(root / "sound");
+    fs::copy_file(WriteWav("eat", 4410, 1, 22050), root / "sound" / "eat.wav",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(root / "sound" / "bad.wav", std::ios::binary) << "not a sound";
+    {
+        std::ofstream t(root / "speaker.json");
+        t << R"({"kind": "template", "root": {"name": "Speaker",
+               "components": [{"type": "AudioSource", "clip": "sound/eat", "pitch": 2, "loop": false}]}})";
+    }
+    TestWorld world(engine::testing::TestWorldOptions(0.02f, 0.02f, root.string()));
+    AudioClip* clip = Resources::Load<AudioClip>("sound/eat");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "eat");
+    EXPECT_FLOAT_EQ(clip->length(), 0.2f);
+
+    log::Capture cap;
+    EXPECT_FALSE(Resources::Load<AudioClip>("sound/bad"));
+    EXPECT_TRUE(cap.Contains("bad.wav"));
+    EXPECT_FALSE(Resources::Load<AudioClip>("sound/none"));
+
+    auto* tpl = Resources::Load<Template>("speaker");
+    ASSERT_TRUE(tpl);
+    SceneObject* speaker = Instantiate(tpl);
+    auto* src = speaker->GetComponent<AudioSource>();
+    ASSERT_TRUE(src);
+    EXPECT_EQ(src->clip.get(), clip);
+    EXPECT_TRUE(src->isPlaying()) << "playOnAwake";
+    world.Step(5);  // 0.2 s at pitch 2 is 0.1 s
     EXPECT_FALSE(src->isPlaying());
 }
