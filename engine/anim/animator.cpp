@@ -71,7 +71,16 @@ void Animator::OnDisable() {
 bool Animator::EnsureBound() {
     AnimatorController* c = controller();
     if (!c) {
-        bound_ = nullptr;
+        if (bound_) {
+            // The controller went away (unloaded or replaced by none): drop everything that
+            // pointed into it.
+            bound_ = nullptr;
+            layers_.clear();
+            params_.clear();
+            hooks_.clear();
+            bindings_.clear();
+            poses_.clear();
+        }
         return false;
     }
     if (bound_ == c) return true;
@@ -336,27 +345,32 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    const_cast<Animator*>(this)->EnsureBound();
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) return {};
     const LayerState& L = layers_[static_cast<size_t>(layer)];
     return L.next >= 0 ? Info(layer, L.next, L.nextTime) : AnimatorStateInfo{};
 }
 
 bool Animator::IsInTransition(int layer) const {
+    const_cast<Animator*>(this)->EnsureBound();
     return layer >= 0 && layer < static_cast<int>(layers_.size()) &&
            layers_[static_cast<size_t>(layer)].next >= 0;
 }
 
 int Animator::layerCount() const {
+    const_cast<Animator*>(this)->EnsureBound();
     return static_cast<int>(layers_.size());
 }
 
 std::string Animator::GetLayerName(int layer) const {
+    const_cast<Animator*>(this)->EnsureBound();
     return bound_ && layer >= 0 && layer < static_cast<int>(bound_->layers.size())
                ? bound_->layers[static_cast<size_t>(layer)].name
                : std::string();
 }
 
 int Animator::GetLayerIndex(const std::string& layerName) const {
+    const_cast<Animator*>(this)->EnsureBound();
     if (!bound_) return -1;
     for (size_t l = 0; l < bound_->layers.size(); ++l)
         if (bound_->layers[l].name == layerName) return static_cast<int>(l);
@@ -364,16 +378,19 @@ int Animator::GetLayerIndex(const std::string& layerName) const {
 }
 
 float Animator::GetLayerWeight(int layer) const {
+    const_cast<Animator*>(this)->EnsureBound();
     return layer >= 0 && layer < static_cast<int>(layers_.size()) ? layers_[static_cast<size_t>(layer)].weight
                                                                   : 0.0f;
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
+    EnsureBound();
     if (layer > 0 && layer < static_cast<int>(layers_.size()))
         layers_[static_cast<size_t>(layer)].weight = Mathf::Clamp01(weight);
 }
 
 bool Animator::HasState(int layer, int stateHash) const {
+    const_cast<Animator*>(this)->EnsureBound();
     return bound_ && layer >= 0 && layer < static_cast<int>(bound_->layers.size()) &&
            bound_->layers[static_cast<size_t>(layer)].FindState(stateHash) >= 0;
 }
@@ -491,6 +508,7 @@ bool Animator::GetBool(int h) const {
     return i >= 0 ? params_[static_cast<size_t>(i)].b : false;
 }
 int Animator::parameterCount() const {
+    const_cast<Animator*>(this)->EnsureBound();
     return bound_ ? static_cast<int>(bound_->parameters.size()) : 0;
 }
 

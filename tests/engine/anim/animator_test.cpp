@@ -454,3 +454,16 @@ TEST(AnimRegistration, ComponentsAreDescribed) {
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->FindField("defaultBlend"));
 }
+
+TEST_F(AnimatorTest, ControllerGoingAwayLeavesAQuietAnimator) {
+    world.Step(3);
+    controller.reset();  // an unloaded asset: the animator's reference reads null
+    world.Step(3);
+    EXPECT_EQ(animator->layerCount(), 0);
+    EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_FALSE(animator->IsInTransition(0));
+    log::Capture cap;
+    animator->Play("Idle");
+    animator->SetTrigger("Jump");
+    EXPECT_TRUE(cap.Contains("has no controller"));
+}
