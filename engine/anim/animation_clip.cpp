@@ -23,6 +23,13 @@ void AnimationClip::AddEvent(AnimationEvent e) {
     events_.insert(pos, std::move(e));
 }
 
+void AnimationClip::AddEvent(const std::string& functionName, float seconds) {
+    AnimationEvent e;
+    e.functionName = functionName;
+    e.time = seconds;
+    AddEvent(std::move(e));
+}
+
 void AnimationClip::SetEvents(std::vector<AnimationEvent> events) {
     std::stable_sort(events.begin(), events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });

@@ -61,6 +61,9 @@ public:
     /// Events in time order.
     [[nodiscard]] const std::vector<AnimationEvent>& events() const { return events_; }
     void AddEvent(AnimationEvent e);
+    /// Adds an event calling `functionName` at `seconds` into the clip.
+    void AddEvent(const std::string& functionName, float seconds);
+    void ClearEvents() { events_.clear(); }
     /// Replaces every event (an empty list clears them).
     void SetEvents(std::vector<AnimationEvent> events);
 

@@ -383,11 +383,14 @@ TEST(AudioDevice, OpenALPlaysAndPollsItsSources) {
     auto* src = world.Create("s")->AddComponent<AudioSource>();
     src->clip = clip.get();
     src->volume = 0.3f;
+    src->loop = true;  // cannot run out however slowly this test is scheduled
     src->Play();
     world.Step(1);
     EXPECT_TRUE(src->isPlaying());
+    src->loop = false;  // pushed to the device at the end of the next frame; then it runs out
     // Wall time drives a device; wait (bounded) for the clip to end.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    world.Step(1);
     while (src->isPlaying() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         world.Step(1);
