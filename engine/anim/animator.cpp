@@ -98,10 +98,8 @@ bool Animator::EnsureBound() {
                 std::shared_ptr<StateMachineBehaviour> mine = proto;
                 if (info && info->clone) {
                     std::unique_ptr<Component> copy = info->clone(*proto);
-                    if (auto* h = dynamic_cast<StateMachineBehaviour*>(copy.get())) {
-                        copy.release();
-                        mine.reset(h);
-                    }
+                    if (dynamic_cast<StateMachineBehaviour*>(copy.get()))
+                        mine.reset(static_cast<StateMachineBehaviour*>(copy.release()));
                 }
                 hooks_[l][s].push_back(std::move(mine));
             }

@@ -316,10 +316,9 @@ public:
         const TypeInfo* info = TypeRegistry::Find(type);
         if (!info || !info->create) Fail("unknown state hook type \"" + type + "\"");
         std::unique_ptr<Component> made = info->create();
-        auto* hook = dynamic_cast<StateMachineBehaviour*>(made.get());
-        if (!hook) Fail("\"" + type + "\" is not a state hook");
-        made.release();
-        std::shared_ptr<StateMachineBehaviour> owned(hook);
+        if (!dynamic_cast<StateMachineBehaviour*>(made.get())) Fail("\"" + type + "\" is not a state hook");
+        std::shared_ptr<StateMachineBehaviour> owned(static_cast<StateMachineBehaviour*>(made.release()));
+        StateMachineBehaviour* hook = owned.get();
         if (bj.is_object()) {
             LoadContext ctx;
             ctx.file = file_;

@@ -717,14 +717,14 @@ Tween Tweens::DOLocalPath(Transform* t, std::vector<Vector3> waypoints, float d,
 Tween Tweens::DOFade(Ref<Object> target, std::function<Color()> g, std::function<void(Color)> s,
                      float endAlpha, float d) {
     if (!target || !g || !s) return Dead();
-    return MakeValue<float>(
-        target.get(), [g]() { return g().a; },
-        [g, s](float a) {
-            Color c = g();
-            c.a = a;
-            s(c);
-        },
-        endAlpha, d);
+    // Built before the call: one lambda copies the getter, the other then takes it.
+    std::function<float()> alpha = [g]() { return g().a; };
+    std::function<void(float)> setAlpha = [g = std::move(g), s = std::move(s)](float a) {
+        Color c = g();
+        c.a = a;
+        s(c);
+    };
+    return MakeValue<float>(target.get(), std::move(alpha), std::move(setAlpha), endAlpha, d);
 }
 Tween Tweens::DOColor(Ref<Object> target, std::function<Color()> g, std::function<void(Color)> s, Color end,
                       float d) {

@@ -24,8 +24,8 @@ public:
         calls.push_back("OnFoot");
     }
     void Landed() { calls.push_back("Landed"); }
-    void Note(std::string s) { calls.push_back("Note:" + s); }
-    void Whole(AnimationEvent e) { calls.push_back("Whole:" + std::to_string(e.intParameter)); }
+    void Note(const std::string& s) { calls.push_back("Note:" + s); }
+    void Whole(const AnimationEvent& e) { calls.push_back("Whole:" + std::to_string(e.intParameter)); }
     static void Describe(TypeInfo& info) {
         info.Method("OnFoot", &EventLog::OnFoot);
         info.Method("Landed", &EventLog::Landed);

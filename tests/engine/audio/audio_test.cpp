@@ -129,7 +129,8 @@ TEST(AudioClipTest, DecodesOggVorbis) {
 
 TEST(AudioClipTest, BrokenOrMissingFilesAreRefusedWithAMessage) {
     fs::path p = TempDir() / "broken.wav";
-    std::ofstream(p, std::ios::binary) << "RIFF\x10\0\0\0WAVEjunkjunkjunk";
+    std::ofstream(p, std::ios::binary)
+        << "RIFF1234WAVEjunkjunkjunk";  // a header with nothing valid behind it
     std::string err;
     EXPECT_FALSE(AudioClip::LoadFile(p.string(), err));
     EXPECT_NE(err.find("broken"), std::string::npos) << err;
