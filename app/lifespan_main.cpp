@@ -17,6 +17,7 @@
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
+#include "util/random_helper.h"
 
 #ifndef LIFESPAN_RESOURCES_DIR
 #define LIFESPAN_RESOURCES_DIR "resources"
@@ -100,6 +101,8 @@ int LifespanMain(int argc, char** argv) {
     engine::PlayerPrefs::SetStore(store.get());
 
     RegisterAllTypes();
+    // Every draw of the game and the toolkit comes from this one source.
+    if (opt.seedSet) RandomHelper::SetSeed(static_cast<int>(opt.seed));
     int code = 0;
     {
         engine::Engine eng;

@@ -3,7 +3,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/assets/text_asset.h"
-#include "engine/core/layers.h"
+#include "engine/core/layer_mask.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -19,24 +19,16 @@ void RegisterEngineAssetLoaders() {
     RegisterTemplateLoaders();
     // Settings files are read by their owners; the checker only needs to know the kind.
     Resources::RegisterLoader(".json", "settings", typeid(TextAsset), text);
+    Resources::RegisterLoader(".json", "layers", typeid(TextAsset), text);
 }
 
 bool LoadLayerNames() {
     auto text = Resources::LoadText("settings/layers.json");
     if (!text) return false;
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_object()) {
-        log::Error(
-            "settings/layers.json: expected {{\"kind\": \"settings\", \"layers\": {{\"name\": index}}}}");
+    std::string err;
+    if (!LayerMask::LoadNamesFromText(*text, &err)) {
+        log::Error("settings/layers.json: {}; keeping the current layer names", err);
         return false;
-    }
-    Layers::Reset();
-    for (auto it = doc["layers"].begin(); it != doc["layers"].end(); ++it) {
-        if (!it.value().is_number_integer() || it.value().get<int>() < 0 || it.value().get<int>() > 31) {
-            log::Error("settings/layers.json: layer '{}' needs an index 0-31", it.key());
-            continue;
-        }
-        Layers::SetName(it.value().get<int>(), it.key());
     }
     return true;
 }

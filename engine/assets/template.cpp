@@ -6,7 +6,7 @@
 
 #include "engine/assets/instantiate.h"
 #include "engine/assets/resources.h"
-#include "engine/core/layers.h"
+#include "engine/core/layer_mask.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_info_impl.h"
@@ -73,7 +73,7 @@ void ApplyHeader(SceneObject* obj, const json& node, LoadContext& ctx) {
         LoadContext::Scope s(ctx, "layer");
         const json& l = node["layer"];
         if (l.is_string()) {
-            int idx = Layers::NameToLayer(l.get<std::string>());
+            int idx = LayerMask::NameToLayer(l.get<std::string>());
             if (idx < 0) {
                 ctx.Error("unknown layer \"" + l.get<std::string>() +
                           "\" (layers are named in settings/layers.json)");

@@ -4,8 +4,9 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/layers.h"
+#include "engine/core/layer_mask.h"
 #include "engine/core/type_info.h"
+#include "engine/physics/physics.h"
 #include "engine/prefs/player_prefs.h"
 
 namespace engine::testing {
@@ -21,12 +22,14 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     modules_ = std::make_unique<Modules>();
     RegisterEngineCoreTypes();
     RegisterEngineAssetLoaders();
+    RegisterPhysicsTypes();
     Resources::SetRoot(options_.resourceRoot.empty() ? std::string(LIFESPAN_RESOURCES_DIR)
                                                      : options_.resourceRoot);
-    Layers::Reset();
+    LayerMask::ResetNames();
     LoadLayerNames();
     SceneManager::Install(*engine_);
     engine_->CreateScene("Test");
+    InstallPhysics(*engine_);
     InstallAudio(*engine_, false);
     InstallAnim(*engine_);
 }

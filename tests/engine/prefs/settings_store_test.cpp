@@ -574,10 +574,19 @@ TEST(SettingsStoreProcesses, AcknowledgedWritesSurviveAKill) {
             }
         }
         acks.CloseWrite();
+        int last = -1;
+        // Most rounds wait for the first acknowledged write before the random
+        // delay, so that a loaded machine still kills writers mid-stream; every
+        // fourth round kills at any moment, often while the file is created.
+        if (round % 4 != 0) {
+            if (auto first = acks.Receive()) {
+                EXPECT_EQ(*first, 0);
+                last = *first;
+            }
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
         kill(pid, SIGKILL);
         EXPECT_EQ(WaitExit(pid), 128 + SIGKILL);
-        int last = -1;
         while (auto v = acks.Receive()) {
             EXPECT_EQ(*v, last + 1);
             last = *v;
@@ -598,7 +607,7 @@ TEST(SettingsStoreProcesses, AcknowledgedWritesSurviveAKill) {
         EXPECT_EQ(IntegrityCheck(path), "ok");
     }
     RecordProperty("acknowledged_writes", totalAcked);
-    EXPECT_GE(roundsWithWrites, 10)
+    EXPECT_GE(roundsWithWrites, 22)
         << "the child must get some writes in before the kill for this to test anything";
 }
 

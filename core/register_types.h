@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the core runtime component types for templates and scenes (idempotent).
+void RegisterCoreTypes();

@@ -1,0 +1,44 @@
+#pragma once
+// The on-screen debug panel: the last 15 messages, newest last. Messages may
+// come from any thread; only `ShowMessage`, queued on the main-thread
+// dispatcher, touches what is shown.
+#include <deque>
+#include <string>
+
+#include "engine/core/component.h"
+
+class DebugObject : public engine::Behaviour {
+public:
+    static constexpr size_t kMaxMessages = 15;
+
+    DebugObject() = default;
+    DebugObject(const DebugObject& other);
+    ~DebugObject() override;
+
+    static engine::Ref<DebugObject> instance;
+
+    /// The text the panel shows; set from `debugTextString` on the main thread.
+    std::string debugText;
+
+    /// Adds a message to the panel from any thread; dropped when there is none.
+    static void Log(const std::string& message);
+    /// Adds a message to this panel (any thread) and queues `ShowMessage`.
+    void ShowLog(const std::string& message);
+    /// Copies `debugTextString` into the shown text (main thread).
+    void ShowMessage();
+
+    /// Snapshots, taken under the panel's lock.
+    [[nodiscard]] std::string debugTextString() const;
+    [[nodiscard]] std::deque<std::string> MessageList() const;
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Detach();
+    void AppendLocked(const std::string& message);
+    static void QueueShow(engine::Ref<DebugObject> panel);
+
+    std::string debugTextString_;
+    std::deque<std::string> messageList_;
+};

@@ -1,0 +1,113 @@
+#include "game/event_dispacher.h"
+
+#include <algorithm>
+#include <utility>
+
+EventDispacher& EventDispacher::GetInstance() {
+    // Deliberately never destroyed: it must outlive every scene object and
+    // every static that might still send or unsubscribe at exit.
+    static EventDispacher* instance = new EventDispacher();  // NOLINT
+    return *instance;
+}
+
+EventDispacher::Listeners* EventDispacher::Find(std::string_view eventKey) {
+    auto it = eventHandleMap.find(eventKey);
+    return it == eventHandleMap.end() ? nullptr : &it->second;
+}
+
+void EventDispacher::addListener(std::string_view eventKey, std::function<void()> vaction) {
+    addListener(eventKey, std::make_shared<GameHandler>(std::move(vaction)));
+}
+
+void EventDispacher::addListener(std::string_view eventKey, engine::Ref<engine::Object> owner,
+                                 std::function<void()> vaction) {
+    auto handle = std::make_shared<GameHandler>(std::move(vaction));
+    handle->owner = owner;
+    addListener(eventKey, std::move(handle));
+}
+
+void EventDispacher::addListener(std::string_view eventKey, std::shared_ptr<GameHandler> handle) {
+    if (eventKey.empty()) return;
+    Listeners* list = Find(eventKey);
+    if (!list) list = &eventHandleMap.emplace(std::string(eventKey), Listeners{}).first->second;
+    // Subscribers from level templates come back with every rebuild; the
+    // handles of their destroyed predecessors are dropped here so that the
+    // list does not grow without bound. They never ran anyway.
+    Drop(*list, [](const GameHandler& h) { return h.IsOwnerGone(); });
+    list->handles.push_back(std::move(handle));
+    ++list->version;
+}
+
+void EventDispacher::removeListener(std::string_view eventKey, const GameHandler& handle) {
+    Listeners* list = Find(eventKey);
+    if (!list) return;
+    if (Drop(*list, [&](const GameHandler& h) { return &h == &handle; })) ++list->version;
+}
+
+template <class Pred>
+bool EventDispacher::Drop(Listeners& list, Pred&& pred) {
+    auto keep = std::stable_partition(list.handles.begin(), list.handles.end(),
+                                      [&](const std::shared_ptr<GameHandler>& h) { return !pred(*h); });
+    if (keep == list.handles.end()) return false;
+    // A handle may be taken off while its own callback runs; during a
+    // delivery the removed handles are kept until the outermost one ends.
+    if (deliveryDepth_ > 0)
+        for (auto it = keep; it != list.handles.end(); ++it)
+            retired_.push_back(std::move(*it));
+    list.handles.erase(keep, list.handles.end());
+    return true;
+}
+
+struct EventDispacher::DeliveryScope {
+    explicit DeliveryScope(EventDispacher& d) : bus(d) { ++bus.deliveryDepth_; }
+    ~DeliveryScope() {
+        if (--bus.deliveryDepth_ == 0 && !bus.retired_.empty()) bus.retired_.clear();
+    }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+    EventDispacher& bus;
+};
+
+// The list is walked live. A change to it by a callback ends the walk right
+// after that callback and is reported to the sender; a callback's own
+// exception passes straight through and ends the walk too.
+template <class F>
+void EventDispacher::Deliver(std::string_view eventKey, F&& invoke) {
+    Listeners* list = Find(eventKey);
+    if (!list) return;
+    DeliveryScope scope(*this);
+    const uint64_t version = list->version;
+    for (size_t i = 0; i < list->handles.size(); ++i) {
+        invoke(*list->handles[i]);
+        if (list->version != version) throw EventCollectionModified(std::string(eventKey));
+    }
+}
+
+void EventDispacher::send(std::string_view eventKey) {
+    if (eventKey.empty()) return;
+    Deliver(eventKey, [](const GameHandler& h) { h.Invoke(); });
+}
+
+void EventDispacher::sendWithStringPar(std::string_view eventKey, engine::Ref<engine::Object> obj,
+                                       const GameHandler::StringList& para) {
+    Deliver(eventKey, [&](const GameHandler& h) { h.Invoke(obj, para); });
+}
+
+void EventDispacher::sendWithIntPar(std::string_view eventKey, engine::Ref<engine::Object> obj,
+                                    const GameHandler::IntList& para) {
+    Deliver(eventKey, [&](const GameHandler& h) { h.Invoke(obj, para); });
+}
+
+void EventDispacher::sendWithFloatPar(std::string_view eventKey, engine::Ref<engine::Object> obj,
+                                      const GameHandler::FloatList& para) {
+    Deliver(eventKey, [&](const GameHandler& h) { h.Invoke(obj, para); });
+}
+
+size_t EventDispacher::ListenerCount(std::string_view eventKey) const {
+    auto it = eventHandleMap.find(eventKey);
+    return it == eventHandleMap.end() ? 0 : it->second.handles.size();
+}
+
+bool EventDispacher::HasList(std::string_view eventKey) const {
+    return eventHandleMap.find(eventKey) != eventHandleMap.end();
+}

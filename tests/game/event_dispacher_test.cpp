@@ -1,0 +1,302 @@
+#include "game/event_dispacher.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/testing/test_world.h"
+#include "game/event_sender.h"
+#include "game/game_event_str.h"
+
+namespace {
+
+using engine::testing::TestWorld;
+using V = std::vector<std::string>;
+
+/// The bus lives for the whole process; each test takes names of its own.
+class EventBus : public ::testing::Test {
+protected:
+    EventDispacher& bus = EventDispacher::GetInstance();
+    V log;
+    std::string Name(const char* suffix) const {
+        return std::string("T_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               suffix;
+    }
+    std::function<void()> Note(std::string what) {
+        return [this, what] { log.push_back(what); };
+    }
+};
+
+TEST_F(EventBus, NobodyListeningAndEmptyNamesDoNothingAndReportNothing) {
+    engine::log::Capture capture;
+    const std::string name = Name("nobody");
+    bus.send(name);
+    bus.send("");
+    bus.sendWithIntPar(name, nullptr, {1});
+    bus.sendWithFloatPar("", nullptr, {1.0f});
+    bus.sendWithStringPar(name, nullptr, {"a"});
+    GameEvent::send(name);
+    EXPECT_FALSE(bus.HasList(name));
+    EXPECT_TRUE(capture.Lines().empty());
+
+    bus.addListener("", Note("never"));  // an empty name is ignored
+    EXPECT_FALSE(bus.HasList(""));
+    bus.send("");
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventBus, DeliversInSubscriptionOrderAndDuplicatesRunInBothPlaces) {
+    const std::string name = Name("order");
+    auto twice = std::make_shared<GameHandler>(Note("twice"));
+    bus.addListener(name, Note("a"));
+    bus.addListener(name, twice);
+    GameEvent::addListener(name, Note("b"));
+    bus.addListener(name, twice);
+    bus.send(name);
+    EXPECT_EQ(log, (V{"a", "twice", "b", "twice"}));
+    log.clear();
+    EventDispacher::sendEvent(name);
+    EXPECT_EQ(log, (V{"a", "twice", "b", "twice"}));
+}
+
+TEST_F(EventBus, NamesAreExactAndCaseSensitive) {
+    const std::string name = Name("Case");
+    bus.addListener(name, Note("hit"));
+    std::string lower = name;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bus.send(lower);
+    bus.send(name + " ");
+    EXPECT_TRUE(log.empty());
+    bus.send(name);
+    EXPECT_EQ(log, V{"hit"});
+}
+
+TEST_F(EventBus, RemoveTakesEveryCopyOfThatVeryHandleAndKeepsTheRestInOrder) {
+    const std::string name = Name("remove");
+    auto h = std::make_shared<GameHandler>(Note("h"));
+    auto lookalike = std::make_shared<GameHandler>(Note("h"));  // same content, another handle
+    bus.addListener(name, h);
+    bus.addListener(name, Note("1"));
+    bus.addListener(name, h);
+    bus.addListener(name, lookalike);
+    bus.addListener(name, Note("2"));
+    bus.addListener(name, h);
+    bus.removeListener(name, h);
+    EXPECT_EQ(bus.ListenerCount(name), 3u);
+    bus.send(name);
+    EXPECT_EQ(log, (V{"1", "h", "2"}));
+
+    // Removing under a name never used does nothing, and creates no list.
+    const std::string unused = Name("unused");
+    bus.removeListener(unused, h);
+    EXPECT_FALSE(bus.HasList(unused));
+    // A list stays when it becomes empty.
+    bus.removeListener(name, lookalike);
+    EXPECT_TRUE(bus.HasList(name));
+}
+
+TEST_F(EventBus, NestedSendIsDeliveredCompletelyBeforeTheNextOuterListener) {
+    const std::string outer = Name("outer"), inner = Name("inner");
+    bus.addListener(outer, Note("o1"));
+    bus.addListener(outer, [&] {
+        log.push_back("o2");
+        bus.send(inner);
+    });
+    bus.addListener(outer, Note("o3"));
+    bus.addListener(inner, Note("i1"));
+    bus.addListener(inner, Note("i2"));
+    bus.send(outer);
+    EXPECT_EQ(log, (V{"o1", "o2", "i1", "i2", "o3"}));
+}
+
+TEST_F(EventBus, ChangingTheDeliveredListStopsAfterThatCallbackAndTellsTheSender) {
+    struct Case {
+        const char* what;
+        bool add;
+    };
+    for (const Case& c : {Case{"add", true}, Case{"remove", false}}) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        const std::string name = Name(c.what);
+        auto victim = std::make_shared<GameHandler>(Note("victim"));
+        bus.addListener(name, Note("first"));
+        bus.addListener(name, [&, name, victim] {
+            log.push_back("changer");
+            if (c.add) {
+                bus.addListener(name, Note("added"));
+            } else {
+                bus.removeListener(name, victim);
+            }
+        });
+        bus.addListener(name, Note("after"));
+        bus.addListener(name, victim);
+        try {
+            bus.send(name);
+            ADD_FAILURE() << "no error reported";
+        } catch (const EventCollectionModified& e) {
+            EXPECT_STREQ(e.what(), "collection was modified");
+            EXPECT_EQ(e.eventKey(), name);
+        }
+        EXPECT_EQ(log, (V{"first", "changer"}));
+    }
+}
+
+TEST_F(EventBus, CallbackRemovingItsOwnOnlyHandleKeepsRunningSafely) {
+    const std::string name = Name("self");
+    auto handle = std::make_shared<GameHandler>();
+    std::weak_ptr<GameHandler> watch = handle;
+    auto payload = std::make_shared<std::string>("still here");
+    handle->Type = GameHandler::kPlain;
+    handle->action = [this, name, payload, raw = handle.get()] {
+        bus.removeListener(name, *raw);  // the bus held the only reference
+        log.push_back(*payload);         // the running callback and its captures are intact
+    };
+    bus.addListener(name, std::move(handle));
+    EXPECT_THROW(bus.send(name), EventCollectionModified);
+    EXPECT_EQ(log, V{"still here"});
+    EXPECT_TRUE(watch.expired()) << "released once the delivery ended";
+    EXPECT_EQ(payload.use_count(), 1);
+}
+
+TEST_F(EventBus, ChangingAnotherEventDuringDeliveryIsFine) {
+    const std::string name = Name("main"), other = Name("other");
+    bus.addListener(name, [&] { bus.addListener(other, Note("other")); });
+    bus.addListener(name, Note("after"));
+    EXPECT_NO_THROW(bus.send(name));
+    bus.send(other);
+    EXPECT_EQ(log, (V{"after", "other"}));
+}
+
+TEST_F(EventBus, ModificationInsideANestedDeliveryOfTheSameEventIsReported) {
+    const std::string name = Name("nested");
+    int depth = 0;
+    bus.addListener(name, [&] {
+        if (depth++ == 0) bus.send(name);  // re-entrant send: walks the same list, no change
+    });
+    bus.addListener(name, Note("second"));
+    EXPECT_NO_THROW(bus.send(name));
+    EXPECT_EQ(log, (V{"second", "second"}));
+}
+
+TEST_F(EventBus, AFailingCallbackPropagatesAndEndsTheDelivery) {
+    const std::string name = Name("fail");
+    bus.addListener(name, Note("before"));
+    bus.addListener(name, [] { throw std::runtime_error("listener broke"); });
+    bus.addListener(name, Note("after"));
+    EXPECT_THROW(
+        {
+            try {
+                bus.send(name);
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "listener broke");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_EQ(log, V{"before"});
+    // The bus is usable afterwards.
+    EXPECT_THROW(bus.send(name), std::runtime_error);
+}
+
+TEST_F(EventBus, TypedSendsReachEachKindAsItTakesThem) {
+    const std::string name = Name("typed");
+    engine::log::Capture quiet;
+    struct Obj : engine::Object {};
+    Obj sender;
+    bus.addListener(name, Note("plain"));
+    auto bound = std::make_shared<GameHandler::IntList>(GameHandler::IntList{1});
+    bus.addListener(name, std::make_shared<GameHandler>(
+                              GameHandler::ActionIntList([&](engine::Ref<engine::Object> o,
+                                                             std::shared_ptr<GameHandler::IntList> l) {
+                                  std::string s = o.get() == &sender ? "ints from sender:" : "ints:";
+                                  for (int v : *l)
+                                      s += std::to_string(v);
+                                  log.push_back(s);
+                              }),
+                              bound));
+    bus.addListener(name, std::make_shared<GameHandler>(
+                              ActionIntPar([&](int32_t v) { log.push_back("one:" + std::to_string(v)); })));
+    bus.sendWithIntPar(name, &sender, {7, 9});
+    EXPECT_EQ(log, (V{"plain", "ints from sender:179", "one:7"}));
+    log.clear();
+    bus.sendWithFloatPar(name, nullptr, {2.0f});  // the int-list handle runs in its no-argument form
+    EXPECT_EQ(log, (V{"plain", "ints:1"}));
+    log.clear();
+    bus.send(name);
+    EXPECT_EQ(log, (V{"plain", "ints:1"}));
+}
+
+class EventBusWorld : public EventBus {
+protected:
+    TestWorld world;
+};
+
+TEST_F(EventBusWorld, DestroyedSubscribersAreNeverCalledAndAreDroppedLater) {
+    const std::string name = Name("owners");
+    bus.addListener(name, Note("persistent"));  // subscribed on creation, lives on
+    for (int level = 0; level < 3; ++level) {
+        engine::SceneObject* levelRoot = world.Create("Level");
+        engine::SceneObject* mark = world.Create("WheelMark", levelRoot);
+        GameEvent::addListener(name, mark, Note("mark" + std::to_string(level)));
+        bus.send(name);
+        world.engine().Destroy(levelRoot);
+        EXPECT_EQ(log.back(), "mark" + std::to_string(level)) << "alive: called";
+        world.Step();  // the rebuild: the level goes at the end of the frame
+        log.clear();
+        bus.send(name);
+        EXPECT_EQ(log, V{"persistent"}) << "destroyed: never called";
+        log.clear();
+    }
+    // Each new subscription drops the handles of destroyed owners: only the
+    // last level's is still listed, and the next subscription drops it.
+    EXPECT_EQ(bus.ListenerCount(name), 2u);
+    engine::SceneObject* alive = world.Create("Alive");
+    GameEvent::addListener(name, alive, Note("alive"));
+    EXPECT_EQ(bus.ListenerCount(name), 2u);
+    bus.send(name);
+    EXPECT_EQ(log, (V{"persistent", "alive"}));
+}
+
+TEST_F(EventBusWorld, DestroyedOwnerIsSkippedInTypedSendsToo) {
+    const std::string name = Name("typedOwner");
+    engine::SceneObject* obj = world.Create("Fighter");
+    auto h = std::make_shared<GameHandler>(ActionIntPar([&](int32_t) { log.push_back("hit"); }));
+    h->owner = obj;
+    bus.addListener(name, h);
+    world.engine().DestroyImmediate(obj);
+    bus.sendWithIntPar(name, nullptr, {1});
+    h->Invoke();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventBusWorld, EventSenderSendsItsNamedEvent) {
+    const std::string name = Name("sender");
+    bus.addListener(name, Note("got"));
+    engine::SceneObject* obj = world.Create("Button");
+    auto* sender = obj->AddComponent<EventSender>();
+    sender->eventName = name;
+    sender->Send();
+    EXPECT_EQ(log, V{"got"});
+}
+
+TEST(GameEventStr, TheStringsThatTravel) {
+    EXPECT_EQ(GameEventStr::StopGamePlaying, "GE_StopGamePlay");
+    EXPECT_EQ(GameEventStr::ReStartGame, "GE_ReStartGame");
+    EXPECT_EQ(GameEventStr::ShowNextUI, "GE_ShowNextUI");
+    EXPECT_EQ(GameEventStr::flushPlayerData, "GE_flushPlayerData");
+    EXPECT_EQ(GameEventStr::FlushLevelProgressUI, "GE_FlushLevelProgressUI");
+    EXPECT_EQ(GameEventStr::WoodCreateBrige, "GE_WoodCreateBrige");
+    for (std::string_view s :
+         {GameEventStr::AddWoodNum, GameEventStr::flushLevelModelShow,
+          GameEventStr::flushPlayerStartPosInLevel, GameEventStr::cameraSetToSlow,
+          GameEventStr::flushJumpBarUI, GameEventStr::flushLevelNum, GameEventStr::flushLevelUP,
+          GameEventStr::ClearOldLevelData, GameEventStr::WoodCreateBuilding, GameEventStr::ShowRetryUI,
+          GameEventStr::EXPObuildingRed})
+        EXPECT_EQ(s.substr(0, 3), "GE_");
+}
+
+}  // namespace
