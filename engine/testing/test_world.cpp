@@ -1,7 +1,9 @@
 #include "engine/testing/test_world.h"
 
+#include "engine/anim/anim_system.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/type_info.h"
 #include "engine/input/input.h"
@@ -36,6 +38,8 @@ TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
     InstallUi(*engine_);
     engine_->CreateScene("Test");
     InstallPhysics(*engine_);
+    InstallAudio(*engine_, false);
+    InstallAnim(*engine_);
 }
 
 TestWorld::~TestWorld() {
