@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
 #include "core/register_types.h"
+#include "engine/anim/anim_system.h"
+#include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render_world.h"
@@ -25,6 +27,8 @@ void RegisterAllTypes() {
     engine::RegisterInputTypes();
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterAnimTypes();
     RegisterDataTypes();
     RegisterParamsTypes();
     RegisterCoreTypes();
@@ -32,7 +36,7 @@ void RegisterAllTypes() {
     RegisterGameTypes();
 }
 
-void InstallModules(engine::Engine& engine, bool /*headless*/) {
+void InstallModules(engine::Engine& engine, bool headless) {
     engine::LayerMask::ResetNames();
     if (!engine::LoadLayerNames())
         engine::log::Warn("settings/layers.json is missing; only the built-in layers exist");
@@ -42,6 +46,8 @@ void InstallModules(engine::Engine& engine, bool /*headless*/) {
     engine::InstallInput(engine, std::make_shared<engine::NullInput>());
     engine::InstallRender(engine);
     engine::InstallUi(engine);
+    engine::InstallAudio(engine, !headless);
+    engine::InstallAnim(engine);
 }
 
 std::string StartSceneName() {
