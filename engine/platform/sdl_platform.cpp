@@ -7,12 +7,48 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include "engine/core/log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LIFESPAN_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LIFESPAN_LEAK_CHECKER 1
+#endif
+#endif
 
 namespace engine {
 
 namespace {
+
+#ifdef LIFESPAN_LEAK_CHECKER
+// SDL and the GL drivers keep some allocations for the whole process (Mesa's
+// driver state, SDL's D-Bus connection); the leak checker is told about them
+// here so that every program with a window gets the same list.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libdbus-1.so\n";
+}
+#endif
+
+// Mesa unloads its driver when the last context goes; the leak checker then
+// sees driver frames as unknown code and no suppression can name them. Keeping
+// the loaded driver in memory until exit also spares reloading it for the
+// next window.
+int PinGlDriver(dl_phdr_info* info, size_t, void*) {
+    const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+    if (name.find("_dri.so") != std::string_view::npos || name.find("libgallium") != std::string_view::npos)
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
 
 // Points kept free above the window for its title bar when it is shrunk to fit.
 constexpr int kTitleBarAllowance = 40;
@@ -113,6 +149,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         log::Error("no display: the OpenGL context cannot be made current: {}", SDL_GetError());
         return nullptr;
     }
+    dl_iterate_phdr(PinGlDriver, nullptr);
     p->glInfo_ = GlContextInfo::Query();
     if (p->glInfo_.versionNumber < 33) {
         log::Error("no display: OpenGL 3.3 is needed, the driver gives {}", p->glInfo_.Describe());
