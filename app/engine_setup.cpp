@@ -19,6 +19,7 @@
 #include "fx/register_types.h"
 #include "game/register_types.h"
 #include "params/register_types.h"
+#include "engine/platform/sdl_platform.h"
 
 void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();
@@ -58,4 +59,14 @@ std::string StartSceneName() {
         return doc["startScene"].get<std::string>();
     engine::log::Warn("settings/app.json has no \"startScene\" string; starting in 'Start'");
     return "Start";
+}
+
+void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window) {
+    engine.SetService<engine::SdlPlatform>(window);
+    // Until the renderer draws the cameras, each frame is the background colour
+    // (a dark blue-grey), so the window shows the run loop is alive. Early in
+    // the render phase so that anything drawn there lands on top.
+    engine::SdlPlatform* w = window.get();
+    engine.AddHook(
+        engine::Phase::Render, [w] { w->ClearScreen(0.17f, 0.19f, 0.24f); }, -1000);
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 
 namespace engine {
 class Engine;
-}
+class SdlPlatform;
+}  // namespace engine
 
 /// Registers every component type and asset loader of the engine, the toolkit and the game.
 void RegisterAllTypes();
@@ -11,3 +13,6 @@ void RegisterAllTypes();
 void InstallModules(engine::Engine& engine, bool headless);
 /// The start scene named in settings/app.json ("Start" when the file says nothing).
 std::string StartSceneName();
+/// Makes the window a service of the engine (the input and render modules find
+/// it there) and clears it to the background colour each frame.
+void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/run_loop.h"
+#include "engine/platform/sdl_platform.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
@@ -53,6 +55,42 @@ int CheckResources(const std::string& root) {
     return 1;
 }
 
+/// The game in the window until it closes (or `frames` frames); with a
+/// screenshot path the last frame is written there as PNG.
+engine::RunStats RunInWindow(engine::Engine& eng, engine::SdlPlatform& window, const std::string& screenshot,
+                             long long frames, int& code) {
+    engine::FramePixels shot;
+    long long frame = 0;
+    if (!screenshot.empty()) {
+        // Read in the last end-of-frame hook, after everything is drawn and before
+        // the swap (afterwards the back buffer is undefined). With --frames N only
+        // frame N is read; without, every frame, so closing the window keeps the last.
+        eng.AddHook(
+            engine::Phase::EndOfFrame,
+            [&] {
+                if (frames < 0 || frame == frames - 1) shot = window.ReadPixels();
+                ++frame;
+            },
+            1000);
+    }
+    engine::RunStats stats = engine::RunWindowed(eng, window, frames);
+    if (!screenshot.empty()) {
+        if (shot.empty()) {
+            std::fprintf(stderr, "lifespan: no frame was drawn, so no screenshot was written to '%s'\n",
+                         screenshot.c_str());
+            code = 1;
+        } else if (engine::SavePng(shot, screenshot)) {
+            std::printf("lifespan: wrote the last frame to %s (%d x %d)\n", screenshot.c_str(), shot.width,
+                        shot.height);
+        } else {
+            std::fprintf(stderr, "lifespan: the screenshot '%s' could not be written (see the log)\n",
+                         screenshot.c_str());
+            code = 1;
+        }
+    }
+    return stats;
+}
+
 }  // namespace
 
 int LifespanMain(int argc, char** argv) {
@@ -78,21 +116,32 @@ int LifespanMain(int argc, char** argv) {
     if (opt.checkResources) return CheckResources(root);
 
     bool headless = opt.headless || opt.autoplay > 0;
+    std::shared_ptr<engine::SdlPlatform> window;
     if (!headless) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const char* driver = std::getenv("SDL_VIDEODRIVER");
-        bool haveDisplay =
-            (display && *display) || (wayland && *wayland) || (driver && std::string(driver) == "offscreen");
+        // Without a display SDL would quietly fall back to its offscreen driver and
+        // show nothing; a chosen driver (offscreen in CI) is taken as meant.
+        bool haveDisplay = (display && *display) || (wayland && *wayland) || (driver && *driver);
         if (!haveDisplay) {
             std::fprintf(stderr,
                          "lifespan: no display found (DISPLAY is not set). Run 'lifespan --headless' or "
                          "'lifespan --headless --autoplay 5' to play without a window.\n");
             return 1;
         }
-        std::fprintf(stderr, "lifespan: this build has no window backend yet; running headless instead.\n");
-        headless = true;
+        window = engine::SdlPlatform::Create();
+        if (!window) {
+            std::fprintf(stderr,
+                         "lifespan: no display could be opened (see the log line above). Run 'lifespan "
+                         "--headless' or 'lifespan --headless --autoplay 5' to play without a window.\n");
+            return 1;
+        }
     }
+    if (headless && !opt.screenshot.empty())
+        std::fprintf(stderr,
+                     "lifespan: --screenshot needs a window in this build (there is no headless renderer "
+                     "yet); no picture will be written\n");
     engine::Application::SetHeadless(headless);
 
     std::string dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
@@ -107,6 +156,7 @@ int LifespanMain(int argc, char** argv) {
     {
         engine::Engine eng;
         engine::Resources::SetRoot(root);
+        if (window) InstallWindow(eng, window);
         InstallModules(eng, headless);
         std::string scene = opt.scene.empty() ? StartSceneName() : opt.scene;
         if (!engine::SceneManager::LoadScene(scene)) {
@@ -115,10 +165,17 @@ int LifespanMain(int argc, char** argv) {
                          scene.c_str());
             code = 1;
         } else {
-            long long frames = opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 600LL * opt.autoplay : 600);
-            if (opt.autoplay > 0)
-                std::printf("autoplay: the game scene is not part of this build; running the start scene\n");
-            engine::RunStats stats = engine::RunHeadless(eng, frames, opt.frameTime);
+            engine::RunStats stats;
+            if (window) {
+                stats = RunInWindow(eng, *window, opt.screenshot, opt.frames, code);
+            } else {
+                long long frames =
+                    opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 600LL * opt.autoplay : 600);
+                if (opt.autoplay > 0)
+                    std::printf(
+                        "autoplay: the game scene is not part of this build; running the start scene\n");
+                stats = engine::RunHeadless(eng, frames, opt.frameTime);
+            }
             std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
                         stats.frames, stats.simulatedSeconds, stats.wallSeconds,
                         stats.maxFrameWallSeconds * 1000.0);
