@@ -372,6 +372,7 @@ UiWorld* InstallUi(Engine& engine) {
             }
         },
         10);
+    InstallColliderMouseEvents(engine);
     return w;
 }
 

@@ -83,6 +83,8 @@ private:
 
 /// Installs the UI module: its service, pointer routing in the UI events phase and the UI draw.
 UiWorld* InstallUi(Engine& engine);
+/// Adds the collider mouse calls (after the UI pointer events; part of InstallUi).
+void InstallColliderMouseEvents(Engine& engine);
 
 void RegisterUiTypes();
 
