@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_info_impl.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -230,6 +231,13 @@ void CameraBrain::ManualUpdate(float seconds) {
     }
     hasPose_ = true;
     if (self) self->SetPositionAndRotation(current_.position, current_.rotation);
+    if (Camera* cam = GetComponent<Camera>()) {
+        // Both lenses are kept so that switching projection mid-run keeps what was authored.
+        cam->fieldOfView = current_.lens.fieldOfView;
+        cam->orthographicSize = current_.lens.orthographicSize;
+        cam->nearClipPlane = current_.lens.nearClipPlane;
+        cam->farClipPlane = current_.lens.farClipPlane;
+    }
     auto& lensFn = applyLens ? applyLens : defaultLensApplier;
     if (lensFn) lensFn(*this, current_.lens);
 }

@@ -98,8 +98,8 @@ public:
     /// Blend with unscaled frame time.
     bool ignoreTimeScale = false;
 
-    /// Writes the lens to the real camera; set by the render module (or tests). Without one the lens
-    /// is only kept in `currentState()`.
+    /// The lens goes to the `Camera` on this object (field of view, orthographic size, clip planes),
+    /// then to this optional hook (for lens users other than the camera).
     std::function<void(CameraBrain&, const LensSettings&)> applyLens;
     /// Used by brains whose `applyLens` is empty.
     static inline std::function<void(CameraBrain&, const LensSettings&)> defaultLensApplier;

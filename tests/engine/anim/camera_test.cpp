@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
+
 #include "engine/anim/virtual_camera.h"
 #include "engine/testing/test_world.h"
 
@@ -143,6 +145,37 @@ TEST_F(CameraTest, CustomBlendForAPairAndLensBlends) {
     EXPECT_NEAR(brain->currentState().lens.fieldOfView, 38.0f, 1e-2);
     world.Step(20);
     EXPECT_EQ(CamPos(), Vector3(4, 0, 0));
+}
+
+TEST_F(CameraTest, TheBrainWritesTheLensOfTheCameraOnItsObject) {
+    Camera* cam = brain->gameObject()->AddComponent<Camera>();
+    brain->defaultBlend = CameraBlendDefinition{BlendStyle::Linear, 1.0f};
+    VirtualCamera* a = MakeCam("Wide", Vector3(0, 0, 0));
+    a->lens.fieldOfView = 80.0f;
+    a->lens.orthographicSize = 9.0f;
+    a->lens.nearClipPlane = 0.5f;
+    a->lens.farClipPlane = 300.0f;
+    VirtualCamera* b = MakeCam("Narrow", Vector3(0, 0, 0), 10, false);
+    b->lens.fieldOfView = 40.0f;
+    b->lens.orthographicSize = 3.0f;
+    b->lens.nearClipPlane = 0.5f;
+    b->lens.farClipPlane = 300.0f;
+    world.Step(1);  // the first camera is cut to
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 80.0f);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 9.0f);
+    EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.5f);
+    EXPECT_FLOAT_EQ(cam->farClipPlane, 300.0f);
+    b->gameObject()->SetActive(true);
+    world.Step(25);  // half of the 1 s linear blend
+    EXPECT_NEAR(cam->fieldOfView, 60.0f, 1e-3);
+    EXPECT_NEAR(cam->orthographicSize, 6.0f, 1e-3);
+    world.Step(30);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 40.0f);
+    // The projection the frame draws with follows the lens.
+    const Matrix4x4 drawn = cam->projectionMatrix();
+    const Matrix4x4 want = Matrix4x4::Perspective(40.0f, cam->aspect(), 0.5f, 300.0f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(drawn.m[i], want.m[i]) << i;
 }
 
 TEST_F(CameraTest, SwitchingMidBlendStartsFromWhereTheCameraIs) {
