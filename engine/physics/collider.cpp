@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -10,6 +11,8 @@
 #include "engine/physics/bullet_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -156,19 +159,86 @@ void MeshCollider::SetConvex(bool c) {
     convex_ = c;
     ShapeChanged();
 }
+void MeshCollider::SetSharedMesh(Mesh* m) {
+    sharedMesh_ = m;
+    ShapeChanged();
+}
+
+const Mesh* MeshCollider::SourceMesh() const {
+    if (!vertices_.empty()) return nullptr;
+    if (Mesh* m = sharedMesh_.get()) return m;
+    SceneObject* go = gameObject();
+    MeshFilter* f = go ? go->GetComponent<MeshFilter>() : nullptr;
+    return f ? f->sharedMesh.get() : nullptr;
+}
+
+MeshCollider::SourceKey MeshCollider::KeyOf(const Mesh* m) const {
+    if (!m) return {};
+    ObjectId id = m->id();
+    return {(static_cast<uint64_t>(id.index) << 32) | id.generation, m->vertices.size(), m->triangles.size()};
+}
+
+void MeshCollider::RefreshFromSource() {
+    if (!vertices_.empty()) return;
+    if (KeyOf(SourceMesh()) != built_) ShapeChanged();
+}
+
+namespace {
+// Mesh colliders that read a mesh asset, checked before each physics step.
+struct MeshColliderWatch {
+    std::vector<Ref<MeshCollider>> list;
+};
+}  // namespace
+
+void MeshCollider::OnEnable() {
+    Collider::OnEnable();
+    Engine* e = Engine::Current();
+    if (!e) return;
+    MeshColliderWatch* w = e->GetService<MeshColliderWatch>();
+    if (!w) {
+        w = e->SetService(std::make_shared<MeshColliderWatch>());
+        e->AddHook(
+            Phase::PhysicsSimulate,
+            [e] {
+                auto* watch = e->GetService<MeshColliderWatch>();
+                if (!watch) return;
+                std::erase_if(watch->list, [](const Ref<MeshCollider>& r) { return !r; });
+                auto copy = watch->list;  // rebuilding may enable or disable colliders
+                for (auto& r : copy)
+                    if (MeshCollider* m = r.get()) m->RefreshFromSource();
+            },
+            -100);
+    }
+    for (auto& r : w->list)
+        if (r.get() == this) return;
+    w->list.emplace_back(this);
+}
+
+void MeshCollider::OnDisable() {
+    Collider::OnDisable();
+    if (Engine* e = Engine::Current())
+        if (auto* w = e->GetService<MeshColliderWatch>())
+            std::erase_if(w->list, [this](const Ref<MeshCollider>& r) { return !r || r.get() == this; });
+}
+
 bool MeshCollider::BuildShape(Vector3 scale, bool movable, PhysicsShape& out) const {
-    if (vertices_.empty()) {
-        log::Warn("MeshCollider on '{}' has no vertices; it takes no part in physics", GetName());
+    const Mesh* source = SourceMesh();
+    built_ = KeyOf(source);
+    const std::vector<Vector3>& vertices = source ? source->vertices : vertices_;
+    const std::vector<int>& triangles = source ? source->triangles : triangles_;
+    if (vertices.empty()) {
+        log::Warn("MeshCollider on '{}' has no vertices (nor a mesh); it takes no part in physics",
+                  GetName());
         return false;
     }
-    bool trianglesOk = !triangles_.empty() && triangles_.size() % 3 == 0;
-    for (int i : triangles_)
-        trianglesOk = trianglesOk && i >= 0 && static_cast<size_t>(i) < vertices_.size();
-    if (!triangles_.empty() && !trianglesOk)
+    bool trianglesOk = !triangles.empty() && triangles.size() % 3 == 0;
+    for (int i : triangles)
+        trianglesOk = trianglesOk && i >= 0 && static_cast<size_t>(i) < vertices.size();
+    if (!triangles.empty() && !trianglesOk)
         log::Warn("MeshCollider on '{}' has bad triangle indices; using the hull of its vertices", GetName());
     if (convex_ || movable || !trianglesOk) {
         auto hull = std::make_unique<btConvexHullShape>();
-        for (const Vector3& v : vertices_)
+        for (const Vector3& v : vertices)
             hull->addPoint(ToBt(Vector3::Scale(v, scale)), false);
         hull->recalcLocalAabb();
         // The hull is the collider's surface: no extra margin around it.
@@ -177,10 +247,10 @@ bool MeshCollider::BuildShape(Vector3 scale, bool movable, PhysicsShape& out) co
         return true;
     }
     auto mesh = std::make_unique<btTriangleMesh>();
-    for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-        mesh->addTriangle(ToBt(Vector3::Scale(vertices_[static_cast<size_t>(triangles_[i])], scale)),
-                          ToBt(Vector3::Scale(vertices_[static_cast<size_t>(triangles_[i + 1])], scale)),
-                          ToBt(Vector3::Scale(vertices_[static_cast<size_t>(triangles_[i + 2])], scale)));
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        mesh->addTriangle(ToBt(Vector3::Scale(vertices[static_cast<size_t>(triangles[i])], scale)),
+                          ToBt(Vector3::Scale(vertices[static_cast<size_t>(triangles[i + 1])], scale)),
+                          ToBt(Vector3::Scale(vertices[static_cast<size_t>(triangles[i + 2])], scale)));
     }
     out.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
     out.mesh = std::move(mesh);
@@ -191,6 +261,7 @@ void MeshCollider::Describe(TypeInfo& info) {
     info.Field("convex", &MeshCollider::convex_);
     info.Field("vertices", &MeshCollider::vertices_);
     info.Field("triangles", &MeshCollider::triangles_);
+    info.Field("sharedMesh", &MeshCollider::sharedMesh_);
 }
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {

@@ -10,6 +10,7 @@
 #include "engine/core/math/math.h"
 #include "engine/core/math/ray.h"
 #include "engine/physics/physics_types.h"
+#include "engine/render/mesh.h"
 
 namespace engine {
 
@@ -121,6 +122,10 @@ private:
 /// A collider from a list of vertices (and triangles). Convex ones are the
 /// hull of the vertices and may belong to a moving body; concave ones are a
 /// triangle mesh for static geometry (under a body they fall back to the hull).
+/// A collider from a triangle mesh: the vertices given by SetMesh, else the
+/// `sharedMesh`, else the mesh of the object's MeshFilter. A collider that
+/// reads a mesh asset rebuilds its shape when that mesh (or the filter's
+/// choice of mesh) changes, checked before each physics step.
 class MeshCollider : public Collider {
 public:
     [[nodiscard]] const std::vector<Vector3>& vertices() const { return vertices_; }
@@ -129,14 +134,33 @@ public:
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles = {});
     [[nodiscard]] bool convex() const { return convex_; }
     void SetConvex(bool c);
+    /// The mesh asset to use when no vertices were given (null: the MeshFilter's).
+    [[nodiscard]] Mesh* sharedMesh() const { return sharedMesh_.get(); }
+    void SetSharedMesh(Mesh* m);
+    /// The mesh the shape is read from now (null when the vertices are explicit or there is none).
+    [[nodiscard]] const Mesh* SourceMesh() const;
+    /// Rebuilds the shape if the source mesh changed since it was built (engine use; cheap).
+    void RefreshFromSource();
 
     bool BuildShape(Vector3 scale, bool movable, PhysicsShape& out) const override;
+    void OnEnable() override;
+    void OnDisable() override;
     static void Describe(TypeInfo& info);
 
 private:
+    struct SourceKey {
+        uint64_t mesh = 0;  ///< object id of the mesh read, 0: none
+        size_t vertices = 0;
+        size_t triangles = 0;
+        bool operator==(const SourceKey&) const = default;
+    };
+    [[nodiscard]] SourceKey KeyOf(const Mesh* m) const;
+
     std::vector<Vector3> vertices_;
     std::vector<int> triangles_;
     bool convex_ = false;
+    Ref<Mesh> sharedMesh_;
+    mutable SourceKey built_;
 };
 
 /// Minimal wheel: a placement along the object's down axis that wheel meshes
