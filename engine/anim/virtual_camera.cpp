@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_info_impl.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_interpolation.h"
 
 namespace engine {
 
@@ -19,8 +20,8 @@ float DampFraction(float dampTime, float dt) {
     return 1.0f - std::exp(-4.60517f * dt / dampTime);
 }
 
-CameraState Lerp(const CameraState& a, const CameraState& b, float t) {
-    CameraState s;
+VirtualCameraState Lerp(const VirtualCameraState& a, const VirtualCameraState& b, float t) {
+    VirtualCameraState s;
     s.position = Vector3::LerpUnclamped(a.position, b.position, t);
     s.rotation = Quaternion::Slerp(a.rotation, b.rotation, t);
     s.lens.fieldOfView = Mathf::LerpUnclamped(a.lens.fieldOfView, b.lens.fieldOfView, t);
@@ -62,12 +63,16 @@ void VirtualCamera::OnDisable() {
 void VirtualCamera::UpdateCameraState(float seconds) {
     Transform* self = transform();
     if (!self) return;
-    Vector3 pos = self->position();
-    Quaternion rot = self->rotation();
+    // Targets are followed where they are drawn: a target interpolated between
+    // physics steps is followed smoothly, not in the steps' jumps.
+    const RenderPose own = RenderPoseOf(self);
+    Vector3 pos = own.position;
+    Quaternion rot = own.rotation;
     if (Transform* f = follow.get()) {
+        const RenderPose target = RenderPoseOf(f);
         Vector3 offset =
-            bindingMode == BindingMode::LockToTarget ? f->rotation() * followOffset : followOffset;
-        Vector3 desired = f->position() + offset;
+            bindingMode == BindingMode::LockToTarget ? target.rotation * followOffset : followOffset;
+        Vector3 desired = target.position + offset;
         if (stateValid_) {
             Vector3 from = state_.position;
             for (int i = 0; i < 3; ++i)
@@ -78,7 +83,7 @@ void VirtualCamera::UpdateCameraState(float seconds) {
         self->SetPosition(pos);
     }
     if (Transform* l = lookAt.get()) {
-        Vector3 dir = l->position() - pos;
+        Vector3 dir = RenderPoseOf(l).position - pos;
         if (dir.sqrMagnitude() > 1e-10f) {
             Quaternion want = Quaternion::LookRotation(dir, Vector3::up());
             rot = stateValid_ ? Quaternion::Slerp(state_.rotation, want, DampFraction(lookAtDamping, seconds))
@@ -215,7 +220,7 @@ void CameraBrain::ManualUpdate(float seconds) {
         }
         active_ = best;
     }
-    CameraState target = best->state();
+    VirtualCameraState target = best->state();
     if (blending_) {
         blendElapsed_ += seconds;
         if (VirtualCamera* f = from_.get(); f && f->isLive()) fromState_ = f->state();

@@ -87,6 +87,9 @@ public:
     CoroutineScheduler& coroutines() { return *coroutines_; }
     [[nodiscard]] const EngineOptions& options() const { return options_; }
     [[nodiscard]] long long physicsStepsInLastFrame() const { return stepsLastFrame_; }
+    /// Scaled frame time not yet consumed by a physics step (0 up to the fixed step); what render
+    /// interpolation blends by.
+    [[nodiscard]] double unsteppedTime() const { return accumulator_; }
 
     // ---- module services ----
     template <class T>

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/render_interpolation.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
 
@@ -65,9 +66,9 @@ float Camera::aspect() const {
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
     // The camera looks down its +z; camera space (as in OpenGL) looks down -z.
-    const Transform* t = transform();
-    Matrix4x4 world =
-        t ? Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()) : Matrix4x4::identity();
+    // Drawn from its render placement (the real one unless it rides an interpolated object).
+    const RenderPose pose = RenderPoseOf(transform());
+    Matrix4x4 world = Matrix4x4::TRS(pose.position, pose.rotation, Vector3::one());
     return Matrix4x4::Scale({1, 1, -1}) * world.inverse();
 }
 
@@ -103,9 +104,9 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
-    const Transform* t = transform();
-    Vector3 pos = t ? t->position() : Vector3::zero();
-    Quaternion rot = t ? t->rotation() : Quaternion::identity();
+    const RenderPose pose = RenderPoseOf(transform());
+    Vector3 pos = pose.position;
+    Quaternion rot = pose.rotation;
     float nx = v.x * 2.0f - 1.0f, ny = v.y * 2.0f - 1.0f;
     if (orthographic) {
         float h = orthographicSize, w = h * aspect();
@@ -121,10 +122,10 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
 }
 
 Ray Camera::ViewportPointToRay(Vector3 v) const {
-    const Transform* t = transform();
-    Vector3 pos = t ? t->position() : Vector3::zero();
+    const RenderPose pose = RenderPoseOf(transform());
+    Vector3 pos = pose.position;
     Vector3 nearPoint = ViewportToWorldPoint({v.x, v.y, nearClipPlane});
-    if (orthographic) return Ray(nearPoint, t ? t->forward() : Vector3::forward());
+    if (orthographic) return Ray(nearPoint, pose.rotation * Vector3::forward());
     return Ray(nearPoint, nearPoint - pos);
 }
 

@@ -2,6 +2,9 @@
 // Cameras: where the scene is seen from, into the screen or a render texture.
 // Screen points are in pixels with the origin at the bottom left, y up; the
 // z of a screen point is the distance in world units in front of the camera.
+// Matrices and point conversions use the camera's render placement, which is
+// its transform unless it rides an object with RenderInterpolation: points
+// and rays then match what the frame shows.
 #include <vector>
 
 #include "engine/core/component.h"

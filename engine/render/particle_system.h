@@ -80,6 +80,9 @@ public:
     [[nodiscard]] Bounds bounds() const override;
     [[nodiscard]] int DefaultQueue() const override { return RenderQueue::Transparent; }
     bool BuildDraws(std::vector<DrawItem>& out) const override;
+    [[nodiscard]] bool drawsInWorldSpace() const override {
+        return simulationSpace == ParticleSystemSimulationSpace::World;
+    }
     static void Describe(TypeInfo& info);
 
 private:

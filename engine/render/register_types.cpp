@@ -1,6 +1,7 @@
 #include "engine/core/type_info_impl.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_interpolation.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
 
@@ -169,6 +170,7 @@ void RegisterRenderTypes() {
         {{"Local", ParticleSystemSimulationSpace::Local}, {"World", ParticleSystemSimulationSpace::World}});
 
     TypeRegistry::Register<Camera>("Camera");
+    TypeRegistry::Register<RenderInterpolation>("RenderInterpolation");
     TypeRegistry::Register<MeshFilter>("MeshFilter");
     TypeRegistry::Register<MeshRenderer>("MeshRenderer");
     TypeRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/null_render_backend.h"
+#include "engine/render/render_interpolation.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -142,6 +143,20 @@ void RenderWorld::RemoveRenderer(Renderer* r) {
 std::vector<Renderer*> RenderWorld::renderers() {
     return Live(renderers_);
 }
+void RenderWorld::AddInterpolator(RenderInterpolation* ri) {
+    AddUnique(interpolators_, ri);
+}
+void RenderWorld::RemoveInterpolator(RenderInterpolation* ri) {
+    RemoveOne(interpolators_, ri);
+}
+std::vector<RenderInterpolation*> RenderWorld::interpolators() {
+    return Live(interpolators_);
+}
+void RenderWorld::CaptureInterpolationSteps() {
+    if (interpolators_.empty()) return;
+    for (RenderInterpolation* ri : interpolators())
+        if (ri->isActiveAndEnabled()) ri->CaptureStep();
+}
 
 void RenderWorld::SetSortingLayers(std::vector<std::string> names) {
     if (std::find(names.begin(), names.end(), "Default") == names.end())
@@ -208,20 +223,28 @@ unsigned long long RenderWorld::writes(RenderTexture* target) const {
 std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
     std::vector<DrawItem> items;
     const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-    const Transform* ct = cam->transform();
-    const Vector3 camPos = ct ? ct->position() : Vector3::zero();
-    const Vector3 camFwd = ct ? ct->forward() : Vector3::forward();
+    const RenderPose camPose = RenderPoseOf(cam->transform());
+    const Vector3 camPos = camPose.position;
+    const Vector3 camFwd = camPose.rotation * Vector3::forward();
+    // Objects drawn between their last two physics steps (none: nothing to look up).
+    const RenderCorrections corrections = RenderCorrections::Current();
     for (Renderer* r : renderers()) {
         if (!r->isActiveAndEnabled()) continue;
         int layer = r->gameObject()->layer;
         if (layer < 0 || layer > 31 || (cam->cullingMask & (1 << layer)) == 0) continue;
+        const RenderCorrections::Entry* corr =
+            corrections.empty() || r->drawsInWorldSpace() ? nullptr : corrections.For(r->transform());
         Bounds b = r->bounds();
+        if (corr) b = b.Transformed(corr->matrix);
         if (!InFrustum(viewProj, b)) continue;
         size_t first = items.size();
         if (!r->BuildDraws(items)) {
             items.resize(first);
             continue;
         }
+        if (corr)
+            for (size_t i = first; i < items.size(); ++i)
+                items[i].localToWorld = corr->matrix * items[i].localToWorld;
         r->MarkVisible(frame_);
         int layerOrder = SortingLayerOrder(r->sortingLayerName);
         float dist =
@@ -289,7 +312,7 @@ void RenderWorld::RenderCamera(Camera* cam) {
     st.view = cam->worldToCameraMatrix();
     st.projection = cam->projectionMatrix();
     st.pixelRect = area;
-    st.position = cam->transform() ? cam->transform()->position() : Vector3::zero();
+    st.position = RenderPoseOf(cam->transform()).position;
     st.orthographic = cam->orthographic;
     backend_->Draw(drawTarget, st, CollectDrawList(cam));
     NoteWrite(drawTarget);
@@ -365,6 +388,13 @@ RenderWorld* InstallRender(Engine& engine, std::shared_ptr<RenderBackend> backen
         Phase::Render,
         [e] {
             if (auto* rw = e->GetService<RenderWorld>()) rw->FinishFrame();
+        },
+        1000);
+    // Last in each step, after the contact calls (which may still move things).
+    engine.AddHook(
+        Phase::PhysicsContacts,
+        [e] {
+            if (auto* rw = e->GetService<RenderWorld>()) rw->CaptureInterpolationSteps();
         },
         1000);
     return w;

@@ -16,6 +16,7 @@ namespace engine {
 class Engine;
 class Camera;
 class Renderer;
+class RenderInterpolation;
 class NullRenderBackend;
 struct DrawItem;
 
@@ -47,6 +48,12 @@ public:
     void AddRenderer(Renderer* r);
     void RemoveRenderer(Renderer* r);
     [[nodiscard]] std::vector<Renderer*> renderers();
+    void AddInterpolator(RenderInterpolation* ri);
+    void RemoveInterpolator(RenderInterpolation* ri);
+    [[nodiscard]] std::vector<RenderInterpolation*> interpolators();
+    [[nodiscard]] bool hasInterpolators() const { return !interpolators_.empty(); }
+    /// End of each physics step: interpolated objects record their placement.
+    void CaptureInterpolationSteps();
 
     // ---- sorting layers ----
     /// Names in drawing order; "Default" is added when missing.
@@ -100,6 +107,7 @@ private:
     std::shared_ptr<RenderBackend> backend_;
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<Renderer>> renderers_;
+    std::vector<Ref<RenderInterpolation>> interpolators_;
     std::vector<std::string> sortingLayers_{"Default"};
     std::vector<std::string> warnedLayers_;
     Ref<RenderTexture> active_;

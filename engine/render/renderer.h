@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/math/math.h"
 #include "engine/core/math/bounds.h"
+#include "engine/core/math/math.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
@@ -54,6 +54,9 @@ public:
     virtual bool BuildDraws(std::vector<DrawItem>& out) const;
     /// Advances time-driven state (particles, trails) once per rendered frame.
     virtual void Simulate(float /*dt*/) {}
+    /// True when the draws are placed in world space rather than by the transform (trails,
+    /// world-space lines and particles): render interpolation leaves them as they are.
+    [[nodiscard]] virtual bool drawsInWorldSpace() const { return false; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -179,6 +182,7 @@ public:
     [[nodiscard]] Bounds bounds() const override;
     [[nodiscard]] int DefaultQueue() const override { return RenderQueue::Transparent; }
     bool BuildDraws(std::vector<DrawItem>& out) const override;
+    [[nodiscard]] bool drawsInWorldSpace() const override { return useWorldSpace; }
     static void Describe(TypeInfo& info);
 };
 
@@ -197,6 +201,7 @@ public:
     [[nodiscard]] int positionCount() const { return static_cast<int>(points_.size()); }
     [[nodiscard]] Vector3 GetPosition(int index) const;
     void Clear() { points_.clear(); }
+    [[nodiscard]] bool drawsInWorldSpace() const override { return true; }
     [[nodiscard]] Bounds bounds() const override;
     [[nodiscard]] int DefaultQueue() const override { return RenderQueue::Transparent; }
     bool BuildDraws(std::vector<DrawItem>& out) const override;
