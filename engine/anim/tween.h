@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/ease.h"
@@ -21,6 +22,9 @@
 namespace engine {
 
 class Transform;
+class Material;
+class SpriteRenderer;
+class Graphic;
 
 enum class LoopType { Restart, Yoyo, Incremental };
 enum class PathType { Linear, CatmullRom };
@@ -141,6 +145,20 @@ struct Tweens {
     /// Tweens a float property (a material float, say) through accessors.
     static Tween DOFloat(Ref<Object> target, std::function<float()> getter, std::function<void(float)> setter,
                          float end, float duration);
+
+    // ---- typed: materials, sprites and UI graphics (Image, Text); the tween dies with its target ----
+    /// The alpha of the material's "_Color" (or of `colorProperty`). A material without the
+    /// property gets no tween and a log line.
+    static Tween DOFade(Material* m, float endAlpha, float duration);
+    static Tween DOFade(Material* m, const std::string& colorProperty, float endAlpha, float duration);
+    static Tween DOColor(Material* m, Color end, float duration);
+    /// A float property of the material ("_RimMin"...); none (with a log line) when it has no such property.
+    static Tween DOFloat(Material* m, const std::string& property, float end, float duration);
+    static Tween DOFade(SpriteRenderer* r, float endAlpha, float duration);
+    static Tween DOColor(SpriteRenderer* r, Color end, float duration);
+    /// Any UI graphic's colour: Image, Text...
+    static Tween DOFade(Graphic* g, float endAlpha, float duration);
+    static Tween DOColor(Graphic* g, Color end, float duration);
 
     static Sequence NewSequence();
 
