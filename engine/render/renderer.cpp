@@ -141,22 +141,24 @@ Mesh* MeshFilter::mesh() {
 
 // ------------------------------------------------------------------ MeshRenderer
 
-namespace {
-Mesh* FilterMesh(const Component* c) {
-    auto* f = c->GetComponent<MeshFilter>();
+Mesh* MeshRenderer::FilterMesh() const {
+    MeshFilter* f = cache_.filter.get();
+    if (!f) {
+        f = GetComponent<MeshFilter>();
+        cache_.filter = f;
+    }
     return f ? f->sharedMesh.get() : nullptr;
 }
-}  // namespace
 
 Bounds MeshRenderer::bounds() const {
-    Mesh* m = FilterMesh(this);
+    Mesh* m = FilterMesh();
     const Transform* t = transform();
     if (!m || !t) return Renderer::bounds();
     return m->bounds.Transformed(t->localToWorldMatrix());
 }
 
 bool MeshRenderer::BuildDraws(std::vector<DrawItem>& out) const {
-    Mesh* m = FilterMesh(this);
+    Mesh* m = FilterMesh();
     if (!m) return false;
     size_t first = out.size();
     Renderer::BuildDraws(out);

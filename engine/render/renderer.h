@@ -92,6 +92,20 @@ public:
     [[nodiscard]] Bounds bounds() const override;
     bool BuildDraws(std::vector<DrawItem>& out) const override;
     static void Describe(TypeInfo& info);
+
+private:
+    // The object's filter, remembered between frames (never copied: a clone finds its own).
+    struct FilterCache {
+        FilterCache() = default;
+        FilterCache(const FilterCache& /*other*/) {}
+        FilterCache& operator=(const FilterCache& /*other*/) {
+            filter = Ref<MeshFilter>();
+            return *this;
+        }
+        Ref<MeshFilter> filter;
+    };
+    [[nodiscard]] Mesh* FilterMesh() const;
+    mutable FilterCache cache_;
 };
 
 class SkinnedMeshRenderer : public Renderer {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/instantiate.h"
+
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/null_render_backend.h"
@@ -65,6 +67,27 @@ TEST_F(RenderFixture, DrawListSkipsDisabledInactiveCulledAndOffscreen) {
     layered->SetEnabled(false);
     w.Step();
     EXPECT_FALSE(layered->isVisible());
+}
+
+TEST_F(RenderFixture, ARendererDrawsTheMeshOfItsOwnObjectsFilter) {
+    MeshRenderer* a = Cube("a", {0, 0, 0}, &opaque);
+    auto meshOf = [](const Renderer* r) -> Mesh* {
+        for (const DrawItem& d : RenderWorld::Current()->CollectDrawList(Camera::main()))
+            if (d.source.get() == r) return d.mesh;
+        return nullptr;
+    };
+    EXPECT_EQ(meshOf(a), Mesh::Primitive(PrimitiveType::Cube));
+    // A clone draws its own filter's mesh, never the original's.
+    SceneObject* copy = Instantiate(a->gameObject());
+    auto* b = copy->GetComponent<MeshRenderer>();
+    copy->GetComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Sphere);
+    EXPECT_EQ(meshOf(b), Mesh::Primitive(PrimitiveType::Sphere));
+    EXPECT_EQ(meshOf(a), Mesh::Primitive(PrimitiveType::Cube));
+    // The filter replaced by another: the new one is read.
+    Engine::Get().DestroyImmediate(copy->GetComponent<MeshFilter>());
+    EXPECT_EQ(meshOf(b), nullptr);
+    copy->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Capsule);
+    EXPECT_EQ(meshOf(b), Mesh::Primitive(PrimitiveType::Capsule));
 }
 
 TEST_F(RenderFixture, OpaqueFrontToBackThenTransparentBackToFront) {
