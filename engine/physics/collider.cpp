@@ -195,23 +195,19 @@ void MeshCollider::OnEnable() {
     Engine* e = Engine::Current();
     if (!e) return;
     MeshColliderWatch* w = e->GetService<MeshColliderWatch>();
-    if (!w) {
-        w = e->SetService(std::make_shared<MeshColliderWatch>());
-        e->AddHook(
-            Phase::PhysicsSimulate,
-            [e] {
-                auto* watch = e->GetService<MeshColliderWatch>();
-                if (!watch) return;
-                std::erase_if(watch->list, [](const Ref<MeshCollider>& r) { return !r; });
-                auto copy = watch->list;  // rebuilding may enable or disable colliders
-                for (auto& r : copy)
-                    if (MeshCollider* m = r.get()) m->RefreshFromSource();
-            },
-            -100);
-    }
+    if (!w) w = e->SetService(std::make_shared<MeshColliderWatch>());
     for (auto& r : w->list)
         if (r.get() == this) return;
     w->list.emplace_back(this);
+}
+
+void RefreshMeshColliderSources(Engine& engine) {
+    auto* watch = engine.GetService<MeshColliderWatch>();
+    if (!watch || watch->list.empty()) return;
+    std::erase_if(watch->list, [](const Ref<MeshCollider>& r) { return !r; });
+    auto copy = watch->list;  // rebuilding may enable or disable colliders
+    for (auto& r : copy)
+        if (MeshCollider* m = r.get()) m->RefreshFromSource();
 }
 
 void MeshCollider::OnDisable() {

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Engine;
 class Rigidbody;
 class PhysicsWorld;
 class TypeInfo;
@@ -162,6 +163,9 @@ private:
     Ref<Mesh> sharedMesh_;
     mutable SourceKey built_;
 };
+
+/// Before each physics step: mesh colliders whose source mesh changed rebuild their shapes.
+void RefreshMeshColliderSources(Engine& engine);
 
 /// Minimal wheel: a placement along the object's down axis that wheel meshes
 /// follow. It has no suspension or tyre model and no shape in the world.

@@ -205,7 +205,9 @@ void InstallPhysics(Engine& engine, const PhysicsOptions& options) {
     if (engine.GetService<PhysicsWorld>()) return;
     PhysicsWorld* w3 = engine.SetService(std::make_shared<PhysicsWorld>());
     PhysicsWorld2D* w2 = engine.SetService(std::make_shared<PhysicsWorld2D>());
-    engine.AddHook(Phase::PhysicsSimulate, [w3, w2] {
+    Engine* e = &engine;
+    engine.AddHook(Phase::PhysicsSimulate, [e, w3, w2] {
+        RefreshMeshColliderSources(*e);
         float dt = Time::fixedDeltaTime();
         w3->Simulate(dt);
         w2->Simulate(dt);
