@@ -24,7 +24,7 @@ struct WebRequest::Shared {
 
 namespace {
 
-// Finishes the engine's requests on the main thread at the start of each frame.
+// Finishes the engine's requests on the main thread early in each frame (before UI and Update).
 struct WebRequestPump {
     std::vector<std::weak_ptr<WebRequest>> pending;
 
@@ -50,7 +50,7 @@ void Track(const std::shared_ptr<WebRequest>& r) {
             [e] {
                 if (auto* p = e->GetService<WebRequestPump>()) p->Run();
             },
-            -1000);
+            1000);  // after input; last in the list, so adding it mid-pass shifts no other hook
     }
     pump->pending.push_back(r);
 }
