@@ -2,11 +2,21 @@
 
 #include "engine/core/type_info_impl.h"
 #include "game/event_sender.h"
+#include "game/level_info_config.h"
+#include "game/level_prefab_config.h"
 #include "game/player_info.h"
+#include "game/props.h"
+#include "game/random_level_creator.h"
 #include "game/v_camera_change.h"
+#include "game/year.h"
 
 void RegisterGameTypes() {
     engine::TypeRegistry::Register<EventSender>("EventSender");
     engine::TypeRegistry::Register<PlayerInfo>("PlayerInfo");
     engine::TypeRegistry::Register<VCameraChange>("VCameraChange");
+    engine::TypeRegistry::Register<props>("props");
+    engine::TypeRegistry::Register<year>("year");
+    engine::TypeRegistry::Register<LevelInfoConfig>("LevelInfoConfig");
+    engine::TypeRegistry::Register<RandomLevelCreator>("RandomLevelCreator");
+    RegisterLevelPrefabConfigAsset();
 }
