@@ -17,6 +17,25 @@ namespace {
 
 using engine::Vector3;
 
+/// Draws given as the integers wanted from `RangeInt(lo, hi)`; 0.0 once they run out.
+class ScriptedDraws : public RandomSource {
+public:
+    struct Draw {
+        int value, lo, hi;
+    };
+    explicit ScriptedDraws(std::vector<Draw> draws) : draws_(std::move(draws)) {}
+    double NextDouble() override {
+        if (next_ >= draws_.size()) return 0.0;
+        const Draw d = draws_[next_++];
+        return (d.value - d.lo + 0.5) / (d.hi - d.lo + 1);
+    }
+    int NextInt(int /*n*/) override { return 0; }
+
+private:
+    std::vector<Draw> draws_;
+    size_t next_ = 0;
+};
+
 class RoadTest : public gametest::GameWorld {
 protected:
     RoadTest() {
@@ -245,6 +264,33 @@ TEST_F(RoadTest, YearModeLaysAllYearsAsEvenlySpacedMarkers) {
     world().Step(3);
     EXPECT_EQ(road->CreatYear, 10);  // no extension or recycling in year mode
     EXPECT_EQ(road->createRootList.size(), 10u);
+}
+
+TEST_F(RoadTest, DecoratedMonthsFollowTheDrawsAndAFirstDrawOfZeroDecoratesNothing) {
+    for (int i = 1; i <= 5; ++i)
+        WriteTemplate("deco/d" + std::to_string(i), R"({"name": "deco", "components": [{"type": "props"}]})");
+    WriteResource("config/five.json", R"({"kind": "LevelPrefabConfig",
+        "monthCodi": ["deco/d1", "deco/d2", "deco/d3", "deco/d4", "deco/d5"]})");
+    flow->levelPrefabs =
+        engine::Ref<LevelPrefabConfig>(engine::Resources::Load<LevelPrefabConfig>("config/five"));
+    // Year 1: first month 4, then +3 (7), +5 (12), then a step past the year; three of five decorations.
+    RandomHelper::SetSource(std::make_unique<ScriptedDraws>(std::vector<ScriptedDraws::Draw>{
+        {4, 0, 4}, {3, 3, 5}, {5, 3, 5}, {3, 3, 5}, {0, 0, 4}, {0, 0, 3}, {0, 0, 2}}));
+    LevelRoadCreator* road = MakeRoad();
+    world().Step();
+    RandomHelper::SetSeed(1);
+    ASSERT_EQ(road->createRootList.size(), 3u);
+    std::vector<float> slots;
+    for (auto* d : Named(road->createRootList[0].get(), "deco"))
+        slots.push_back(d->transform()->position().z / 1.5f + 1.0f);
+    std::sort(slots.begin(), slots.end());
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_NEAR(slots[0], 4.0f, 1e-4);
+    EXPECT_NEAR(slots[1], 7.0f, 1e-4);
+    EXPECT_NEAR(slots[2], 12.0f, 1e-4);
+    // Years 2 and 3 drew 0 first: no decoration at all.
+    EXPECT_TRUE(Named(road->createRootList[1].get(), "deco").empty());
+    EXPECT_TRUE(Named(road->createRootList[2].get(), "deco").empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/auto_destroy.h"
+#include "core/resource_helper.h"
 #include "engine/core/engine.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/log.h"
@@ -483,6 +484,41 @@ TEST_F(RunnerTest, EatItemSwitchesToADifferentModelTypeOnly) {
     other.itemType = 2;
     runner->EatItem(&other);
     EXPECT_EQ(runner->showingModelType, 2);
+}
+
+TEST_F(RunnerTest, TheShowerTravelsTwentyAheadAndIsHiddenAtDeath) {
+    WriteTemplate("Level/prefab/Shower", R"({"name": "Shower"})");
+    runnerObj->transform()->SetPosition(Vector3(0.5f, 3.1f, 4.0f));
+    Launch();
+    world().Step();
+    engine::SceneObject* shower = runner->shower.get();
+    ASSERT_NE(shower, nullptr);
+    EXPECT_EQ(shower->transform()->parent(), runnerObj->transform());
+    EXPECT_NEAR(shower->transform()->position().z - Z(), 20.0f, 0.3f);  // one step of running since
+    const float gap = shower->transform()->position().z - Z();
+    world().Step(10);
+    EXPECT_FLOAT_EQ(shower->transform()->position().z - Z(), gap);
+    runner->liveTime.EndCoolDown();
+    while (!runner->isDead())
+        world().Step();
+    EXPECT_FALSE(shower->activeSelf());
+}
+
+TEST_F(RunnerTest, TemplatesSetTheRunnersFields) {
+    WriteTemplate("runnerTpl", R"({"name": "runner", "components": [{"type": "LifePlayer",
+        "timePerLevel": [2, 3], "moveSPeedPerlevel": [0.01], "jumpTimePerLevel": [1],
+        "timeMin": 12, "gainExp": 50, "liveTime": {"mMax": 12}, "yMin": 0.5}]})");
+    engine::SceneObject* obj = ResourceHelper::LoadRes("runnerTpl");
+    ASSERT_NE(obj, nullptr);
+    auto* r = obj->GetComponent<LifePlayer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(obj->activeSelf());  // hidden on creation
+    EXPECT_EQ(r->timePerLevel, (std::vector<float>{2, 3}));
+    EXPECT_EQ(r->timeMin, 12.0f);
+    EXPECT_EQ(r->gainExp, 50);
+    EXPECT_EQ(r->liveTime.GetMaxTime(), 12.0f);
+    EXPECT_EQ(r->yMin, 0.5f);
+    EXPECT_EQ(r->moveSPeedMin, 0.22080001f);  // defaults stand where the template is silent
 }
 
 }  // namespace
