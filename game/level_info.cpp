@@ -36,7 +36,11 @@ void LevelInfo::SetProgressRate(int index, float rate) {
     LevelProgressRate[static_cast<size_t>(index)] = rate;
     GameEvent::send(GameEventStr::FlushLevelProgressUI);
     if (LevelInfoConfig* flow = LevelInfoConfig::instance.get()) {
-        FuctionDelayRun::DelayCall(flow->gameObject(), kCompleteCheckDelay, [this] { checkLevelComplite(); });
+        // The call is held by the flow's object; it checks only while the flow that owns it lives.
+        engine::Ref<LevelInfoConfig> owner(flow);
+        FuctionDelayRun::DelayCall(flow->gameObject(), kCompleteCheckDelay, [this, owner] {
+            if (owner) checkLevelComplite();
+        });
     }
 }
 

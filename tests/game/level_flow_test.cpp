@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include "core/resource_helper.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/player_prefs.h"
@@ -38,7 +39,9 @@ protected:
         flow = LevelInfoConfig::instance.get();
         ASSERT_NE(flow, nullptr);
     }
-    engine::SceneObject* ResourceLoad(const std::string& path);
+    static engine::SceneObject* ResourceLoad(const std::string& path) {
+        return ResourceHelper::LoadRes(path);
+    }
     std::string LevelName() const {
         engine::SceneObject* l = RandomLevelCreator::createdLevel.get();
         return l ? l->name : "";
@@ -49,16 +52,6 @@ protected:
     engine::SceneObject* scene = nullptr;
     LevelInfoConfig* flow = nullptr;
 };
-
-}  // namespace
-
-#include "core/resource_helper.h"
-
-engine::SceneObject* LevelFlowTest::ResourceLoad(const std::string& path) {
-    return ResourceHelper::LoadRes(path);
-}
-
-namespace {
 
 TEST_F(LevelFlowTest, FirstStartCreatesLevelOneOnTheFirstFrameAndReportsIt) {
     auto shown = Count(GameEventStr::flushLevelModelShow);
