@@ -39,20 +39,33 @@ struct PlainObject {
     float sink = 0.0f;
 };
 
+// The core frame loop alone: a bare engine with no modules installed.
 void BM_FrameStep(benchmark::State& state) {
-    engine::testing::TestWorld world;
+    Engine eng;
+    eng.CreateScene("Bench");
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i)
-        world.Create("o" + std::to_string(i))->AddComponent<Mover>();
-    world.Step();  // starts
-    for (auto _ : state)
-        world.Step();
+    for (int i = 0; i < n; ++i) SceneObject::Create("o" + std::to_string(i))->AddComponent<Mover>();
+    eng.Step(0.02f);  // starts
+    for (auto _ : state) eng.Step(0.02f);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * n),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same objects in the test world, with every module installed (physics
+// sync, render and UI passes, animation, audio) and null backends.
+void BM_FrameStepAllModules(benchmark::State& state) {
+    engine::testing::TestWorld world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) world.Create("o" + std::to_string(i))->AddComponent<Mover>();
+    world.Step();
+    for (auto _ : state) world.Step();
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameStepAllModules)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -172,6 +185,8 @@ BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
                                 {{"BM_FrameStep/1000", "BM_PlainLoop/1000"},
+                                 {"BM_FrameStepAllModules/1000", "BM_PlainLoop/1000"},
+                                 {"BM_FrameStepAllModules/10000", "BM_PlainLoop/10000"},
                                  {"BM_FrameStep/10000", "BM_PlainLoop/10000"},
                                  {"BM_InstantiateFromPrototype", "BM_BuildInCode"},
                                  {"BM_InstantiateFromJsonText", "BM_BuildInCode"},

@@ -1,8 +1,36 @@
 #include "core/compment_helper.h"
 
-std::array<CompmentHelper::ButtonBinder, static_cast<size_t>(CompmentHelper::ButtonKind::Count)>&
-CompmentHelper::Binders() {
-    static std::array<ButtonBinder, static_cast<size_t>(ButtonKind::Count)> binders{};
+#include "engine/ui/widgets.h"
+
+namespace {
+
+using Binder = CompmentHelper::ButtonBinder;
+using BinderArray = std::array<Binder, static_cast<size_t>(CompmentHelper::ButtonKind::Count)>;
+
+// Both engine buttons raise a plain click event; a bound callback becomes one
+// more runtime listener of it.
+template <class B>
+Binder ClickEventBinder() {
+    return [](engine::SceneObject& obj, const std::function<void()>& call) {
+        B* button = obj.GetComponent<B>();
+        if (!button) return false;
+        button->onClick.AddListener(call);
+        return true;
+    };
+}
+
+BinderArray Defaults() {
+    BinderArray binders{};
+    binders[static_cast<size_t>(CompmentHelper::ButtonKind::Standard)] = ClickEventBinder<engine::Button>();
+    binders[static_cast<size_t>(CompmentHelper::ButtonKind::Animated)] =
+        ClickEventBinder<engine::AnimatedButton>();
+    return binders;
+}
+
+}  // namespace
+
+BinderArray& CompmentHelper::Binders() {
+    static BinderArray binders = Defaults();
     return binders;
 }
 
@@ -11,8 +39,18 @@ void CompmentHelper::SetButtonBinder(ButtonKind kind, ButtonBinder binder) {
     Binders()[static_cast<size_t>(kind)] = std::move(binder);
 }
 
+CompmentHelper::ButtonBinder CompmentHelper::DefaultButtonBinder(ButtonKind kind) {
+    if (kind == ButtonKind::Count) return nullptr;
+    return Defaults()[static_cast<size_t>(kind)];
+}
+
+void CompmentHelper::RestoreDefaultButtonBinders() {
+    Binders() = Defaults();
+}
+
 void CompmentHelper::SetButtonCall(engine::Transform* ButtonObject, const std::function<void()>& call) {
-    if (!ButtonObject) return;
+    // An empty callback would only fail later, inside the click.
+    if (!ButtonObject || !call) return;
     engine::SceneObject& obj = *ButtonObject->gameObject();
     for (const ButtonBinder& bind : Binders())
         if (bind && bind(obj, call)) return;

@@ -50,13 +50,19 @@ public:
     /// Binds `call` to the button of its kind on the object and returns true,
     /// or returns false when the object has no button of that kind.
     using ButtonBinder = std::function<bool(engine::SceneObject& obj, const std::function<void()>& call)>;
-    /// Installs the binder of one kind (the UI modules do, for their buttons);
-    /// null removes it.
+    /// Installs the binder of one kind; null removes it. The standard button
+    /// (`engine::Button::onClick`) and the animated button
+    /// (`engine::AnimatedButton::onClick`) are bound out of the box; the sprite
+    /// button belongs to the UI kit, which installs its binder here.
     static void SetButtonBinder(ButtonKind kind, ButtonBinder binder);
+    /// The binder a kind has out of the box (null for the sprite button).
+    static ButtonBinder DefaultButtonBinder(ButtonKind kind);
+    /// Puts every kind back to its out-of-the-box binder.
+    static void RestoreDefaultButtonBinders();
 
     /// Binds `call` to the first kind of button found on the object: the
     /// standard button, then the sprite button, then the animated button.
-    /// No object or no button: nothing.
+    /// No object, no button or no callback: nothing.
     static void SetButtonCall(engine::Transform* ButtonObject, const std::function<void()>& call);
     /// With a non-empty path binds to the child at that path (nothing if none), else to `rootTrans`.
     static void SetButtonCall(engine::Transform* rootTrans, const std::string& ButtonPath,

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "engine/core/engine.h"
+#include "engine/core/type_info_impl.h"
+#include "engine/ui/graphic.h"
 #include "fx/thread_helper.h"
 
 engine::Ref<DebugObject> DebugObject::instance;
@@ -70,8 +72,13 @@ void DebugObject::QueueShow(engine::Ref<DebugObject> panel) {
 }
 
 void DebugObject::ShowMessage() {
-    std::lock_guard<std::mutex> guard(Lock());
-    debugText = debugTextString_;
+    std::string shown;
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        shown = debugTextString_;
+    }
+    // The UI text is main-thread state: written outside the panel's lock.
+    if (engine::Text* text = debugText.get()) text->text = std::move(shown);
 }
 
 std::string DebugObject::debugTextString() const {
@@ -82,6 +89,10 @@ std::string DebugObject::debugTextString() const {
 std::deque<std::string> DebugObject::MessageList() const {
     std::lock_guard<std::mutex> guard(Lock());
     return messageList_;
+}
+
+void DebugObject::Describe(engine::TypeInfo& info) {
+    info.Field("debugText", &DebugObject::debugText);
 }
 
 void DebugObject::Start() {

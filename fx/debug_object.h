@@ -6,6 +6,12 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Text;
+class TypeInfo;
+}  // namespace engine
 
 class DebugObject : public engine::Behaviour {
 public:
@@ -17,14 +23,15 @@ public:
 
     static engine::Ref<DebugObject> instance;
 
-    /// The text the panel shows; set from `debugTextString` on the main thread.
-    std::string debugText;
+    /// The UI text the panel shows its messages in (set in the scene); only
+    /// `ShowMessage`, on the main thread, writes to it. None: nothing is shown.
+    engine::Ref<engine::Text> debugText;
 
     /// Adds a message to the panel from any thread; dropped when there is none.
     static void Log(const std::string& message);
     /// Adds a message to this panel (any thread) and queues `ShowMessage`.
     void ShowLog(const std::string& message);
-    /// Copies `debugTextString` into the shown text (main thread).
+    /// Sets the UI text `debugText` to `debugTextString` (main thread).
     void ShowMessage();
 
     /// Snapshots, taken under the panel's lock.
@@ -33,6 +40,7 @@ public:
 
     void Start() override;
     void OnDestroy() override;
+    static void Describe(engine::TypeInfo& info);
 
 private:
     void Detach();

@@ -6,7 +6,13 @@
 EventDispacher& EventDispacher::GetInstance() {
     // Deliberately never destroyed: it must outlive every scene object and
     // every static that might still send or unsubscribe at exit.
-    static EventDispacher* instance = new EventDispacher();  // NOLINT
+    static EventDispacher* instance = [] {
+        // Handles clear themselves off this bus (they live a layer below it).
+        GameHandler::SetUnsubscriber([](std::string_view eventKey, const GameHandler& handle) {
+            GetInstance().removeListener(eventKey, handle);
+        });
+        return new EventDispacher();  // NOLINT
+    }();
     return *instance;
 }
 

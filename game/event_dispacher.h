@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "game/game_handler.h"
+#include "core/game_handler.h"
 
 /// Thrown to the sender when a callback added or removed a handle of the very
 /// event being delivered; delivery stopped after that callback.

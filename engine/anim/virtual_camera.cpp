@@ -18,8 +18,8 @@ float DampFraction(float dampTime, float dt) {
     return 1.0f - std::exp(-4.60517f * dt / dampTime);
 }
 
-CameraState Lerp(const CameraState& a, const CameraState& b, float t) {
-    CameraState s;
+VirtualCameraState Lerp(const VirtualCameraState& a, const VirtualCameraState& b, float t) {
+    VirtualCameraState s;
     s.position = Vector3::LerpUnclamped(a.position, b.position, t);
     s.rotation = Quaternion::Slerp(a.rotation, b.rotation, t);
     s.lens.fieldOfView = Mathf::LerpUnclamped(a.lens.fieldOfView, b.lens.fieldOfView, t);
@@ -214,7 +214,7 @@ void CameraBrain::ManualUpdate(float seconds) {
         }
         active_ = best;
     }
-    CameraState target = best->state();
+    VirtualCameraState target = best->state();
     if (blending_) {
         blendElapsed_ += seconds;
         if (VirtualCamera* f = from_.get(); f && f->isLive()) fromState_ = f->state();

@@ -24,7 +24,7 @@ struct LensSettings {
 };
 
 /// Where a camera is and how it sees.
-struct CameraState {
+struct VirtualCameraState {
     Vector3 position;
     Quaternion rotation;
     LensSettings lens;
@@ -51,7 +51,7 @@ public:
     LensSettings lens;
 
     /// The view this camera computed last (its own transform when it follows nothing).
-    [[nodiscard]] const CameraState& state() const { return state_; }
+    [[nodiscard]] const VirtualCameraState& state() const { return state_; }
     /// Active: enabled on an active object.
     [[nodiscard]] bool isLive() const { return isActiveAndEnabled(); }
     [[nodiscard]] uint64_t activationOrder() const { return activation_; }
@@ -66,7 +66,7 @@ public:
     static void Describe(TypeInfo& info);
 
 private:
-    CameraState state_;
+    VirtualCameraState state_;
     bool stateValid_ = false;
     uint64_t activation_ = 0;
 };
@@ -108,7 +108,7 @@ public:
     [[nodiscard]] bool IsBlending() const { return blending_; }
     /// 0..1 through the current blend (1 when not blending).
     [[nodiscard]] float blendProgress() const;
-    [[nodiscard]] const CameraState& currentState() const { return current_; }
+    [[nodiscard]] const VirtualCameraState& currentState() const { return current_; }
 
     /// Picks the camera, blends, and moves this object's transform (once per frame, after LateUpdate).
     void ManualUpdate(float seconds);
@@ -121,9 +121,9 @@ private:
     const CameraBlendDefinition& BlendFor(const VirtualCamera* from, const VirtualCamera* to) const;
 
     Ref<VirtualCamera> active_;
-    Ref<VirtualCamera> from_;  ///< still live while blending away from it, else null
-    CameraState fromState_;    ///< the view blended from (frozen when `from_` is not live)
-    CameraState current_;
+    Ref<VirtualCamera> from_;       ///< still live while blending away from it, else null
+    VirtualCameraState fromState_;  ///< the view blended from (frozen when `from_` is not live)
+    VirtualCameraState current_;
     CameraBlendDefinition blend_;
     float blendElapsed_ = 0.0f;
     bool blending_ = false;

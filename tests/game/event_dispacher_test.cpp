@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -281,6 +282,33 @@ TEST_F(EventBusWorld, EventSenderSendsItsNamedEvent) {
     sender->eventName = name;
     sender->Send();
     EXPECT_EQ(log, V{"got"});
+}
+
+TEST(GameHandlerOnTheBus, ClearTakesTheHandleOffItsEvent) {
+    auto& bus = EventDispacher::GetInstance();
+    int calls = 0;
+    auto h = std::make_shared<GameHandler>([&] { ++calls; });
+    h->eventName = "GH_clear_subscribed";
+    bus.addListener("GH_clear_subscribed", h);
+    bus.addListener("GH_clear_subscribed", h);
+    ASSERT_EQ(bus.ListenerCount("GH_clear_subscribed"), 2u);
+    h->clear();
+    EXPECT_EQ(bus.ListenerCount("GH_clear_subscribed"), 0u);
+    bus.send("GH_clear_subscribed");
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(GameHandlerOnTheBus, ClearOfOneHandleLeavesTheOthers) {
+    auto& bus = EventDispacher::GetInstance();
+    V log;
+    auto a = std::make_shared<GameHandler>([&] { log.push_back("a"); });
+    auto b = std::make_shared<GameHandler>([&] { log.push_back("b"); });
+    a->eventName = b->eventName = "GH_clear_one";
+    bus.addListener("GH_clear_one", a);
+    bus.addListener("GH_clear_one", b);
+    a->clear();
+    bus.send("GH_clear_one");
+    EXPECT_EQ(log, V{"b"});
 }
 
 TEST(GameEventStr, TheStringsThatTravel) {

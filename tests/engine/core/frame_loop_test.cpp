@@ -165,3 +165,29 @@ TEST(FrameLoop, UnknownSceneLogsAndNeverReachesNinety) {
     EXPECT_FALSE(op->isDone());
     EXPECT_TRUE(cap.Contains("NoSuchScene"));
 }
+
+namespace {
+class Loader : public Behaviour {
+public:
+    bool done = false;
+    int resumedAt = -1;
+    Coroutine Load() {
+        auto op = SceneManager::LoadSceneAsync("Start");
+        co_await op;
+        done = op->isDone();
+        resumedAt = Time::frameCount();
+    }
+};
+}  // namespace
+
+TEST(FrameLoop, CoroutineAwaitsAnAsyncOperation) {
+    engine::testing::TestWorld world;
+    SceneObject* keeper = world.Create("Keeper");
+    world.engine().DontDestroyOnLoad(keeper);
+    auto* l = keeper->AddComponent<Loader>();
+    l->StartCoroutine(l->Load());
+    EXPECT_FALSE(l->done);
+    world.Step(10);
+    EXPECT_TRUE(l->done);
+    EXPECT_GT(l->resumedAt, 1);
+}

@@ -1,8 +1,16 @@
-#include "game/game_handler.h"
+#include "core/game_handler.h"
 
 #include <utility>
 
-#include "game/event_dispacher.h"
+namespace {
+
+GameHandler::Unsubscriber unsubscriber = nullptr;
+
+}  // namespace
+
+void GameHandler::SetUnsubscriber(Unsubscriber fn) {
+    unsubscriber = fn;
+}
 
 GameHandler::GameHandler(float /*anyfloat*/, ActionFloatPar actionf)
     : actionOnePar(std::make_shared<ActionWithOnePar>(std::move(actionf), 0.0f)), Type(kOnePar) {}
@@ -117,7 +125,7 @@ void GameHandler::Invoke(engine::Ref<engine::Object> vparObj, const StringList& 
 }
 
 void GameHandler::clear() {
-    if (!eventName.empty()) EventDispacher::GetInstance().removeListener(eventName, *this);
+    if (!eventName.empty() && unsubscriber) unsubscriber(eventName, *this);
     if (message) message->clear();
     if (parInt) parInt->clear();
     if (parFloat) parFloat->clear();

@@ -1,12 +1,12 @@
-#include "game/game_handler.h"
+#include "core/game_handler.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
-
-#include "game/event_dispacher.h"
 
 namespace {
 
@@ -196,17 +196,31 @@ TEST(GameHandler, ClearDropsEverythingAndEmptiesTheCallersList) {
     EXPECT_EQ(calls, 0);
 }
 
-TEST(GameHandler, ClearTakesTheHandleOffItsEvent) {
-    auto& bus = EventDispacher::GetInstance();
+TEST(GameHandler, ClearTakesTheHandleOffItsEventThroughTheInstalledUnsubscriber) {
+    // The bus is a layer above; here a recording stand-in plays its part.
+    static std::vector<std::pair<std::string, const GameHandler*>> removed;
+    removed.clear();
     int calls = 0;
-    auto h = std::make_shared<GameHandler>([&] { ++calls; });
-    h->eventName = "GH_clear_subscribed";
-    bus.addListener("GH_clear_subscribed", h);
-    bus.addListener("GH_clear_subscribed", h);
-    ASSERT_EQ(bus.ListenerCount("GH_clear_subscribed"), 2u);
-    h->clear();
-    EXPECT_EQ(bus.ListenerCount("GH_clear_subscribed"), 0u);
-    bus.send("GH_clear_subscribed");
+    GameHandler h([&] { ++calls; });
+    h.eventName = "GH_clear";
+    GameHandler unnamed([&] { ++calls; });
+
+    unnamed.clear();
+    h.clear();  // no unsubscriber yet: nothing to take off, and no crash
+    EXPECT_TRUE(removed.empty());
+
+    GameHandler::SetUnsubscriber([](std::string_view key, const GameHandler& handle) {
+        removed.emplace_back(std::string(key), &handle);
+    });
+    GameHandler again([&] { ++calls; });
+    again.eventName = "GH_clear";
+    again.clear();
+    unnamed.clear();  // no event name: the unsubscriber is not asked
+    GameHandler::SetUnsubscriber(nullptr);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].first, "GH_clear");
+    EXPECT_EQ(removed[0].second, &again);
+    again.Invoke();
     EXPECT_EQ(calls, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/action_with_one_par.h"
@@ -77,6 +78,13 @@ public:
     /// Takes the handle off its event (when `eventName` is set), empties and
     /// drops the bound lists and drops every callback.
     void clear();
+
+    /// How `clear` takes a handle off the event it is subscribed under. The
+    /// handle sits below the bus that holds it, so the bus installs this when
+    /// it is created; before that no handle can be subscribed and there is
+    /// nothing to take off. Main thread only, like the bus.
+    using Unsubscriber = void (*)(std::string_view eventKey, const GameHandler& handle);
+    static void SetUnsubscriber(Unsubscriber fn);
 
 private:
     struct Running;
