@@ -3,6 +3,10 @@
 // up from 0 to a maximum. Single precision throughout; owners that step by a
 // fixed 0.02 rely on the float sums.
 
+namespace engine {
+class TypeInfo;
+}
+
 class CoolTime {
 public:
     CoolTime() = default;
@@ -36,4 +40,7 @@ public:
     [[nodiscard]] float GetLeftTime() const { return mLeft; }
     /// Fraction spent; the plain quotient, so a zero maximum gives NaN or infinity.
     [[nodiscard]] float GetRate() const { return mLeft / mMax; }
+
+    /// Fields for templates: "mLeft" and "mMax".
+    static void Describe(engine::TypeInfo& info);
 };

@@ -1,8 +1,35 @@
 #include "game/register_types.h"
 
+#include "components/register_types.h"
 #include "engine/core/type_info_impl.h"
+#include "game/eat_item.h"
 #include "game/event_sender.h"
+#include "game/game_model.h"
+#include "game/level_info_config.h"
+#include "game/level_prefab_config.h"
+#include "game/level_road_creator.h"
+#include "game/life_player.h"
+#include "game/player_info.h"
+#include "game/props.h"
+#include "game/random_level_creator.h"
+#include "game/trigger_obj.h"
+#include "game/v_camera_change.h"
+#include "game/year.h"
 
 void RegisterGameTypes() {
+    RegisterComponentsTypes();
     engine::TypeRegistry::Register<EventSender>("EventSender");
+    engine::TypeRegistry::Register<PlayerInfo>("PlayerInfo");
+    engine::TypeRegistry::Register<VCameraChange>("VCameraChange");
+    engine::TypeRegistry::Register<props>("props");
+    engine::TypeRegistry::Register<year>("year");
+    engine::TypeRegistry::Register<LevelInfoConfig>("LevelInfoConfig");
+    engine::TypeRegistry::Register<RandomLevelCreator>("RandomLevelCreator");
+    engine::TypeRegistry::Register<LifePlayer>("LifePlayer");
+    engine::TypeRegistry::Register<GameModel>("GameModel");
+    engine::TypeRegistry::Register<TriggerOBJ>("TriggerOBJ");
+    engine::TypeRegistry::Register<EatItem>("EatItem");
+    engine::TypeRegistry::Register<ColliderLevelChange>("ColliderLevelChange");
+    engine::TypeRegistry::Register<LevelRoadCreator>("LevelRoadCreator");
+    RegisterLevelPrefabConfigAsset();
 }
