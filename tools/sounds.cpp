@@ -222,8 +222,8 @@ const Synth* SynthOf(const std::string& name) {
 
 // Scales to the wanted peak and quantises; one-shots get a short fade at both
 // ends so they start and stop without a click.
-std::vector<int16_t> Finish(std::vector<double>& x, const SoundSpec& spec) {
-    if (!spec.loop) {
+std::vector<int16_t> Finish(std::vector<double>& x, const SoundRecipe& recipe) {
+    if (!recipe.loop) {
         size_t fade = std::min(x.size() / 2, static_cast<size_t>(kSoundRate * 0.004));
         for (size_t i = 0; i < fade; ++i) {
             double g = static_cast<double>(i) / static_cast<double>(fade);
@@ -234,7 +234,7 @@ std::vector<int16_t> Finish(std::vector<double>& x, const SoundSpec& spec) {
     double peak = 0;
     for (double v : x)
         peak = std::max(peak, std::abs(v));
-    double gain = peak > 0 ? spec.peak * 32767.0 / peak : 0.0;
+    double gain = peak > 0 ? recipe.peak * 32767.0 / peak : 0.0;
     std::vector<int16_t> out(x.size());
     for (size_t i = 0; i < x.size(); ++i)
         out[i] = static_cast<int16_t>(std::clamp(std::lround(x[i] * gain), -32767L, 32767L));
@@ -278,8 +278,8 @@ sf_count_t MemTell(void* user) {
 
 }  // namespace
 
-const std::vector<SoundSpec>& Sounds() {
-    static const std::vector<SoundSpec> sounds = {
+const std::vector<SoundRecipe>& Sounds() {
+    static const std::vector<SoundRecipe> sounds = {
         {"shot", 0.45, 0.8, false},  {"jump", 0.28, 0.7, false}, {"eat", 0.25, 0.7, false},
         {"wall", 0.45, 0.85, false}, {"death", 1.1, 0.7, false}, {"win", 1.0, 0.7, false},
         {"click", 0.05, 0.5, false}, {"bgm", 12.0, 0.3, true},
@@ -289,12 +289,12 @@ const std::vector<SoundSpec>& Sounds() {
 
 std::vector<int16_t> SynthSound(const std::string& name) {
     const Synth* synth = SynthOf(name);
-    auto spec =
-        std::find_if(Sounds().begin(), Sounds().end(), [&](const SoundSpec& s) { return s.name == name; });
-    if (!synth || spec == Sounds().end()) return {};
-    Mix m(spec->seconds, spec->loop);
+    auto recipe =
+        std::find_if(Sounds().begin(), Sounds().end(), [&](const SoundRecipe& s) { return s.name == name; });
+    if (!synth || recipe == Sounds().end()) return {};
+    Mix m(recipe->seconds, recipe->loop);
     (*synth)(m);
-    return Finish(m.data(), *spec);
+    return Finish(m.data(), *recipe);
 }
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples) {
@@ -320,7 +320,7 @@ bool WriteSounds(const std::string& dir, std::string& error) {
         error = "cannot create " + dir + ": " + ec.message();
         return false;
     }
-    for (const SoundSpec& s : Sounds()) {
+    for (const SoundRecipe& s : Sounds()) {
         std::vector<uint8_t> wav = EncodeWav(SynthSound(s.name));
         if (wav.empty()) {
             error = s.name + ": WAV encoding failed";

@@ -11,7 +11,7 @@ namespace tools {
 
 inline constexpr int kSoundRate = 22050;
 
-struct SoundSpec {
+struct SoundRecipe {
     std::string name;  ///< "shot": written as shot.wav
     double seconds;    ///< length
     double peak;       ///< peak level as a fraction of full scale after normalising
@@ -19,7 +19,7 @@ struct SoundSpec {
 };
 
 /// Every sound the generator writes, in order.
-const std::vector<SoundSpec>& Sounds();
+const std::vector<SoundRecipe>& Sounds();
 
 /// The 16-bit samples of one sound; empty for an unknown name.
 std::vector<int16_t> SynthSound(const std::string& name);
