@@ -272,10 +272,10 @@ PICKUP_Y = 5.6
 def markers():
     write("Level/prefab/month.json", template({
         "name": "month",
-        "comment": "A month of the road: a stripe across it and a label at its right edge.",
+        "comment": "A month of the road: a stripe across it and a label at its right edge. Two "
+                   "renderers only: a live road holds some eighty of these.",
         "children": [
             mesh("Stripe", "cube", "marker_month", (0, ROAD_TOP + 0.01, 0), (3.0, 0.02, 0.12)),
-            mesh("Post", "cube", "marker_post", (1.85, ROAD_TOP + 0.3, 0), (0.06, 0.6, 0.06)),
             text("Text", "Jan", (1.85, ROAD_TOP + 0.72, 0), 0.06, (0.25, 0.22, 0.2, 1)),
         ]}))
     write("Level/prefab/year.json", template({
@@ -288,8 +288,6 @@ def markers():
         ],
         "children": [
             mesh("Band", "cube", "marker_year", (0, ROAD_TOP + 0.015, 0), (3.2, 0.03, 0.6)),
-            mesh("PostL", "cube", "marker_post", (-1.9, ROAD_TOP + 0.6, 0), (0.1, 1.2, 0.1)),
-            mesh("PostR", "cube", "marker_post", (1.9, ROAD_TOP + 0.6, 0), (0.1, 1.2, 0.1)),
             text("Text", "1", (1.9, ROAD_TOP + 1.5, 0), 0.16, (1, 0.54, 0.24, 1)),
         ]}))
 
@@ -307,14 +305,14 @@ def ring(name, material, radius, segments, thickness, comment, extra=None):
 
 
 def rings():
-    styles = [(1.1, 10, 0.14), (1.2, 12, 0.12), (1.0, 8, 0.18), (1.3, 14, 0.1)]
+    styles = [(1.1, 8, 0.16), (1.2, 10, 0.13), (1.0, 8, 0.2), (1.3, 10, 0.12)]
     for i, (r, n, t) in enumerate(styles, start=1):
         write(f"prefabs/huan/huan0{i}.json", ring(
             f"huan0{i}", "ring", r, n, t,
             "A ring over the year of a model change, 5.6 above the marker: a jump from the running "
             "height 3.1 peaks at 6.1 and passes through it."))
     write("prefabs/bianhuan.json", ring(
-        "bianhuan", "ring_change", 2.2, 16, 0.16,
+        "bianhuan", "ring_change", 2.2, 12, 0.18,
         "The change ring of a model-change year, around the road where the runner grows up.",
         [text("Label", "GROW UP!", (0, 2.6, 0), 0.12, (1, 0.44, 0.71, 1))]))
 
