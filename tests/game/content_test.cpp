@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/register_types.h"
+#include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
 #include "engine/assets/template.h"
@@ -132,6 +133,7 @@ struct RunResult {
     int modelType = 0;
     int pay = 0;
     int gen = 0;
+    bool playsDead = false;
 };
 
 class ContentRunTest : public ContentTest {
@@ -169,6 +171,9 @@ protected:
             stock = runner->jumpTime;
         }
         r.died = runner->isDead();
+        if (engine::SceneObject* model = runner->modelObj.get())
+            if (auto* anim = model->GetComponentInChildren<engine::Animator>())
+                r.playsDead = anim->GetCurrentAnimatorStateInfo(0).IsName("Dead");
         r.walls = log.Count("wall=");
         r.year = runner->GetYear();
         r.modelType = runner->showingModelType;
@@ -187,6 +192,7 @@ TEST_F(ContentRunTest, ARunOnEveryHandMadeLevelMeetsWallsAndPickUpsGrowsUpAndDie
         SCOPED_TRACE("level " + std::to_string(L));
         const RunResult still = Run(L, false);
         EXPECT_TRUE(still.died);
+        EXPECT_TRUE(still.playsDead) << "the model's animator has a \"Dead\" state";
         EXPECT_GT(still.walls, 0u) << "walls stand on the road";
         EXPECT_EQ(still.pickups, 0) << "pick-ups are out of reach without a jump";
         EXPECT_TRUE(Faults().empty()) << Faults().front();

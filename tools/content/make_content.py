@@ -5,11 +5,18 @@ The character models, rings and level templates are regular in shape (a
 body of primitives per life stage, rings of segments, five levels over one
 rig), so they are written from the tables below rather than by hand; the
 output is ordinary, readable template JSON and is committed. Run from the
-repository root:  python3 tools/content/make_content.py
+repository root:  python3 tools/content/make_content.py [--all]
+
+The game scene and the hand-made levels are written only when they do not
+exist yet (or with --all): the screens and the belly are added to them by
+hand, and a plain rerun must not wipe that out.
 """
 import json
 import math
 import os
+import sys
+
+WRITE_ALL = "--all" in sys.argv
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "resources")
 
@@ -34,8 +41,11 @@ def dump(value, indent=0):
     return json.dumps(value)
 
 
-def write(path, doc):
+def write(path, doc, hand_edited=False):
     full = os.path.join(ROOT, path)
+    if hand_edited and not WRITE_ALL and os.path.exists(full):
+        print(f"kept {path} (hand edits are kept; --all rewrites it)")
+        return
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
         f.write(dump(doc) + "\n")
@@ -536,7 +546,9 @@ def level(lv):
                    "pick-ups, roadside dressing and light.",
         "children": [
             {"name": "Belly", "position": [bx, by, bz],
-             "comment": "The launch point: the runner is moved here and shown at the launch."},
+             "comment": "The launch point: the runner is moved here and shown at the launch (its "
+                        "feet 0.6 below this point; the road surface is at 2.5). The belly's component "
+                        "and shape go on this object."},
             {"name": "Player", "position": [bx, by, bz], "components": [
                 {"type": "VCameraChange",
                  "vCameraList": ["../Cameras/LaunchCam", "../Cameras/FollowCam", "../Cameras/DeathCam"]},
@@ -568,7 +580,7 @@ def level(lv):
                 {"type": "Light", "lightType": "Directional", "color": lv["light"]["color"],
                  "intensity": lv["light"]["intensity"]}]},
         ]}
-    write(f"Level/LevelsHandMade/{lv['name']}.json", template(root))
+    write(f"Level/LevelsHandMade/{lv['name']}.json", template(root), hand_edited=True)
 
 
 def catalogue():
@@ -608,7 +620,7 @@ def game_scene():
                 {"type": "Light", "lightType": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1,
                  "shadows": "Soft"}]},
             {"name": "Canvas", "comment": "The screens (shoot bar, HUD, result panel) go here."},
-        ]})
+        ]}, hand_edited=True)
 
 
 if __name__ == "__main__":
