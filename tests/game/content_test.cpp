@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,14 +47,11 @@ protected:
         RandomHelper::SetSeed(11);
     }
 
-    /// Error lines, and the warnings that mean content is missing or malformed.
+    /// Warning and error lines: shipped content loads and plays without any.
     [[nodiscard]] std::vector<std::string> Faults() const {
         std::vector<std::string> out;
         for (const auto& l : log.Lines())
-            if (l.level == engine::log::Level::Error ||
-                l.text.find("wrong prefab path") != std::string::npos ||
-                l.text.find("no props") != std::string::npos ||
-                l.text.find("no model offset") != std::string::npos)
+            if (l.level == engine::log::Level::Warn || l.level == engine::log::Level::Error)
                 out.push_back(l.text);
         return out;
     }
@@ -134,6 +132,7 @@ struct RunResult {
     int pay = 0;
     int gen = 0;
     bool playsDead = false;
+    size_t mostYears = 0;
 };
 
 class ContentRunTest : public ContentTest {
@@ -169,6 +168,8 @@ protected:
             if (runner->jumpTime > stock + 0.5f) ++r.pickups;
             if (runner->jumpTime < stock - 0.5f) ++r.jumps;
             stock = runner->jumpTime;
+            if (LevelRoadCreator* road = LevelRoadCreator::instance.get())
+                r.mostYears = std::max(r.mostYears, road->createRootList.size());
         }
         r.died = runner->isDead();
         if (engine::SceneObject* model = runner->modelObj.get())
@@ -203,6 +204,7 @@ TEST_F(ContentRunTest, ARunOnEveryHandMadeLevelMeetsWallsAndPickUpsGrowsUpAndDie
         EXPECT_GT(jumper.pickups, 0) << "pick-ups over the road are reachable by a jump";
         EXPECT_LT(jumper.walls, still.walls) << "walls can be jumped";
         EXPECT_GE(jumper.year, 2);
+        EXPECT_LE(jumper.mostYears, 7u) << "the road is recycled behind the runner";
         EXPECT_GE(jumper.modelType, 2) << "grew up at the year-2 marker";
         EXPECT_EQ(jumper.gen, jumper.pay);
         ASSERT_TRUE(PlayerInfo::instance);
