@@ -198,7 +198,7 @@ def character(i, st):
     root = {
         "name": f"boy{i:02d}",
         "comment": f"Life stage {i}: {st['name']}, from age {st['age']}. Pivot at the hips; the "
-                   "offset table lifts it so that the feet stand at the runner's height.",
+                   "offset table puts its feet 0.6 below the runner, on the road surface.",
         "components": [
             {"type": "GameModel"},
             {"type": "BoxCollider", "isTrigger": True,
