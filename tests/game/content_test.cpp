@@ -1,0 +1,219 @@
+// The authored content in resources/: the game scene builds its level and
+// road; a launched runner on every hand-made level meets walls and pick-ups,
+// grows up at the catalogue's ages and dies; the character models grow; a
+// run pays for the first upgrade.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/register_types.h"
+#include "engine/anim/animator.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_manager.h"
+#include "engine/assets/template.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/testing/test_world.h"
+#include "game/level_info_config.h"
+#include "game/level_prefab_config.h"
+#include "game/level_road_creator.h"
+#include "game/life_player.h"
+#include "game/player_info.h"
+#include "game/publisher_analytics.h"
+#include "game/random_level_creator.h"
+#include "game/register_types.h"
+#include "util/random_helper.h"
+
+namespace {
+
+using engine::Vector3;
+
+class ContentTest : public ::testing::Test {
+protected:
+    ContentTest() {
+        RegisterCoreTypes();
+        RegisterGameTypes();
+        world.engine().SetService<PublisherAnalytics>(std::make_shared<RecordingPublisherAnalytics>());
+        RandomHelper::SetSeed(11);
+    }
+
+    /// Warning and error lines: shipped content loads and plays without any.
+    [[nodiscard]] std::vector<std::string> Faults() const {
+        std::vector<std::string> out;
+        for (const auto& l : log.Lines())
+            if (l.level == engine::log::Level::Warn || l.level == engine::log::Level::Error)
+                out.push_back(l.text);
+        return out;
+    }
+
+    /// True when a collider tagged `tag` overlaps the sphere.
+    static bool TaggedAt(Vector3 at, float radius, const char* tag) {
+        for (engine::Collider* c : engine::Physics::OverlapSphere(at, radius))
+            if (c->enabled() && c->gameObject()->CompareTag(tag)) return true;
+        return false;
+    }
+
+    engine::log::Capture log;
+    engine::testing::TestWorld world;
+};
+
+TEST_F(ContentTest, TheGameSceneCreatesTheFirstLevelAndLaysItsRoad) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+    world.Step(300);
+    ASSERT_TRUE(RandomLevelCreator::createdLevel);
+    EXPECT_EQ(RandomLevelCreator::createdLevel->name, "Level01");
+    engine::Transform* level = RandomLevelCreator::createdLevel->transform();
+    EXPECT_NE(level->Find("Belly"), nullptr) << "the belly's place in the level";
+    ASSERT_TRUE(LifePlayer::instance);
+    EXPECT_FALSE(LifePlayer::instance->gameObject()->activeSelf()) << "hidden until the launch";
+    ASSERT_TRUE(LevelRoadCreator::instance);
+    LevelRoadCreator* road = LevelRoadCreator::instance.get();
+    EXPECT_GE(road->CreatYear, 3);
+    ASSERT_FALSE(road->createRootList.empty());
+    engine::SceneObject* firstYear = road->createRootList.front().get();
+    ASSERT_NE(firstYear, nullptr);
+    int months = 0, years = 0;
+    for (int i = 0; i < firstYear->transform()->childCount(); ++i) {
+        const std::string& n = firstYear->transform()->GetChild(i)->gameObject()->name;
+        months += n == "month";
+        years += n == "year";
+    }
+    EXPECT_EQ(months, 12);
+    EXPECT_EQ(years, 1);
+    ASSERT_TRUE(PlayerInfo::instance);
+    ASSERT_TRUE(LevelInfoConfig::instance);
+    ASSERT_TRUE(LevelInfoConfig::instance->levelPrefabs);
+    EXPECT_EQ(PlayerInfo::instance->modelOffset.size(),
+              LevelInfoConfig::instance->levelPrefabs->playerAge.size());
+    EXPECT_TRUE(Faults().empty()) << Faults().front();
+}
+
+TEST_F(ContentTest, EveryModelTypeHasAModelThatIsNeverSmallerThanTheOneBefore) {
+    auto* catalogue = engine::Resources::Load<LevelPrefabConfig>("config/LevelPrefabConfig");
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_GE(catalogue->playerAge.size(), 6u);
+    std::vector<float> heights;
+    for (size_t t = 1; t <= catalogue->playerAge.size(); ++t) {
+        const std::string path = fmt::format("prefabs/characters/boy{:02d}", t);
+        auto* model = engine::Resources::Load<engine::Template>(path);
+        ASSERT_NE(model, nullptr) << path;
+        auto* box = model->GetComponentInChildren<engine::BoxCollider>(true);
+        ASSERT_NE(box, nullptr) << path;
+        EXPECT_TRUE(box->isTrigger()) << path;
+        heights.push_back(box->size().y);
+        if (t > 1) {
+            EXPECT_GE(box->size().y, heights[t - 2]) << path;
+            EXPECT_GT(catalogue->playerAge[t - 1], catalogue->playerAge[t - 2]);
+        }
+    }
+    EXPECT_GT(heights.back(), 2.0f * heights.front()) << "baby to grown-up";
+    // Feet on the road (0.6 below the runner at 3.1): the tallest must stay under the pick-ups (5.25 up).
+    EXPECT_LT(2.5f + heights.back(), 5.25f);
+}
+
+/// What one launched run did.
+struct RunResult {
+    bool died = false;
+    int jumps = 0;
+    int pickups = 0;
+    size_t walls = 0;
+    int year = 0;
+    int modelType = 0;
+    int pay = 0;
+    int gen = 0;
+    bool playsDead = false;
+    size_t mostYears = 0;
+};
+
+class ContentRunTest : public ContentTest {
+protected:
+    /// Loads the game scene at level `L`, launches the runner from the belly at full strength with no
+    /// upgrades (as the belly does) and runs it to its death; `jumper` taps for walls and pick-ups ahead.
+    RunResult Run(int L, bool jumper) {
+        RunResult r;
+        log.Clear();
+        engine::PlayerPrefs::SetInt("LevelNum", L);
+        engine::PlayerPrefs::SetInt("genNum", 0);
+        EXPECT_TRUE(engine::SceneManager::LoadScene("Game"));
+        world.Step(2);
+        LifePlayer* runner = LifePlayer::instance.get();
+        engine::Transform* belly = RandomLevelCreator::createdLevel
+                                       ? RandomLevelCreator::createdLevel->transform()->Find("Belly")
+                                       : nullptr;
+        if (!runner || !belly) {
+            ADD_FAILURE() << "no runner or no belly in level " << L;
+            return r;
+        }
+        runner->transform()->SetPosition(belly->position());
+        runner->gameObject()->SetActive(true);
+        runner->ShootStart(1.0f);
+        float stock = runner->jumpTime;
+        for (int frames = 0; !runner->isDead() && frames < 4000; ++frames) {
+            const Vector3 p = runner->transform()->position();
+            const bool wallAhead = TaggedAt(Vector3(0, 3.0f, p.z + 1.6f), 0.6f, "wall");
+            const bool itemAhead = TaggedAt(Vector3(0, 5.6f, p.z + 2.2f), 0.6f, "item");
+            if (jumper && (wallAhead || itemAhead) && !runner->isJumping && runner->jumpTime >= 1.0f)
+                world.input().TapNow({360, 640});
+            world.Step();
+            if (runner->jumpTime > stock + 0.5f) ++r.pickups;
+            if (runner->jumpTime < stock - 0.5f) ++r.jumps;
+            stock = runner->jumpTime;
+            if (LevelRoadCreator* road = LevelRoadCreator::instance.get())
+                r.mostYears = std::max(r.mostYears, road->createRootList.size());
+        }
+        r.died = runner->isDead();
+        if (engine::SceneObject* model = runner->modelObj.get())
+            if (auto* anim = model->GetComponentInChildren<engine::Animator>())
+                r.playsDead = anim->GetCurrentAnimatorStateInfo(0).IsName("Dead");
+        r.walls = log.Count("wall=");
+        r.year = runner->GetYear();
+        r.modelType = runner->showingModelType;
+        r.pay = runner->getGen();
+        r.gen = PlayerInfo::instance ? PlayerInfo::instance->genNum : -1;
+        return r;
+    }
+};
+
+TEST_F(ContentRunTest, ARunOnEveryHandMadeLevelMeetsWallsAndPickUpsGrowsUpAndDies) {
+    auto* catalogue = engine::Resources::Load<LevelPrefabConfig>("config/LevelPrefabConfig");
+    ASSERT_NE(catalogue, nullptr);
+    const int levels = static_cast<int>(catalogue->LevelsHandMade.size());
+    ASSERT_GE(levels, 5);
+    for (int L = 1; L <= levels; ++L) {
+        SCOPED_TRACE("level " + std::to_string(L));
+        const RunResult still = Run(L, false);
+        EXPECT_TRUE(still.died);
+        EXPECT_TRUE(still.playsDead) << "the model's animator has a \"Dead\" state";
+        EXPECT_GT(still.walls, 0u) << "walls stand on the road";
+        EXPECT_EQ(still.pickups, 0) << "pick-ups are out of reach without a jump";
+        EXPECT_TRUE(Faults().empty()) << Faults().front();
+
+        const RunResult jumper = Run(L, true);
+        ASSERT_TRUE(jumper.died);
+        EXPECT_GT(jumper.jumps, 0);
+        EXPECT_GT(jumper.pickups, 0) << "pick-ups over the road are reachable by a jump";
+        EXPECT_LT(jumper.walls, still.walls) << "walls can be jumped";
+        EXPECT_GE(jumper.year, 2);
+        EXPECT_LE(jumper.mostYears, 7u) << "the road is recycled behind the runner";
+        EXPECT_GE(jumper.modelType, 2) << "grew up at the year-2 marker";
+        EXPECT_EQ(jumper.gen, jumper.pay);
+        ASSERT_TRUE(PlayerInfo::instance);
+        EXPECT_GE(jumper.pay, PlayerInfo::instance->GetNeedExp(1)) << "one good run buys the first upgrade";
+        EXPECT_TRUE(Faults().empty()) << Faults().front();
+    }
+    // Two poor runs (ten months each) buy it too.
+    EXPECT_GE(2 * (LifePlayer().gainExp + LifePlayer().gainExpPerMonth * 10),
+              PlayerInfo::instance->GetNeedExp(1));
+}
+
+}  // namespace

@@ -1,0 +1,638 @@
+#!/usr/bin/env python3
+"""Writes the game's authored JSON content under resources/.
+
+The character models, rings and level templates are regular in shape (a
+body of primitives per life stage, rings of segments, five levels over one
+rig), so they are written from the tables below rather than by hand; the
+output is ordinary, readable template JSON and is committed. Run from the
+repository root:  python3 tools/content/make_content.py [--all]
+
+The game scene and the hand-made levels are written only when they do not
+exist yet (or with --all): the screens and the belly are added to them by
+hand, and a plain rerun must not wipe that out.
+"""
+import json
+import math
+import os
+import sys
+
+WRITE_ALL = "--all" in sys.argv
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "resources")
+
+
+def dump(value, indent=0):
+    """JSON with two-space indent; short arrays of numbers stay on one line."""
+    pad = "  " * indent
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f'{pad}  {json.dumps(k)}: {dump(v, indent + 1)}' for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if not value:
+            return "[]"
+        if all(isinstance(v, (int, float, str)) for v in value) and len(json.dumps(value)) < 90:
+            return json.dumps(value)
+        items = [f"{pad}  {dump(v, indent + 1)}" for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    if isinstance(value, float):
+        return json.dumps(round(value, 4))
+    return json.dumps(value)
+
+
+def write(path, doc, hand_edited=False):
+    full = os.path.join(ROOT, path)
+    if hand_edited and not WRITE_ALL and os.path.exists(full):
+        print(f"kept {path} (hand edits are kept; --all rewrites it)")
+        return
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(dump(doc) + "\n")
+
+
+def template(root, comment=None):
+    doc = {"kind": "template"}
+    if comment:
+        doc["comment"] = comment
+    doc["root"] = root
+    return doc
+
+
+def mesh(name, shape, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, **extra):
+    node = {"name": name, "position": list(position)}
+    if rotation:
+        node["rotation"] = list(rotation)
+    node["scale"] = list(scale)
+    node["components"] = [
+        {"type": "MeshFilter", "sharedMesh": "builtin/" + shape},
+        {"type": "MeshRenderer", "materials": ["material/" + material]},
+    ]
+    node.update(extra)
+    return node
+
+
+def text(name, label, position, size=0.1, color=(1, 1, 1, 1), rotation=None):
+    node = {"name": name, "position": list(position)}
+    if rotation:
+        node["rotation"] = list(rotation)
+    node["components"] = [{
+        "type": "TextMesh", "text": label, "characterSize": size, "fontSize": 48,
+        "anchor": "MiddleCenter", "alignment": "Center", "color": list(color),
+        "materials": ["material/marker_text"]}]
+    return node
+
+
+# ----------------------------------------------------------------- shaders, materials
+
+def shaders():
+    write("shaders/Custom/RimLight.json", {
+        "kind": "shader", "name": "Custom/RimLight",
+        "comment": "Lit colour with a rim term: the rim fades in from _RimMin to _RimMax.",
+        "queue": "Geometry", "passes": 1,
+        "properties": {
+            "_Color": {"type": "color", "default": [1, 1, 1, 1]},
+            "_MainTex": {"type": "texture"},
+            "_RimColor": {"type": "color", "default": [1, 1, 1, 1]},
+            "_RimMin": {"type": "range", "default": 0.5},
+            "_RimMax": {"type": "range", "default": 1},
+        }})
+    write("shaders/Custom/Transparent.json", {
+        "kind": "shader", "name": "Custom/Transparent",
+        "comment": "Alpha-blended colour; the fading character model is drawn with it.",
+        "queue": "Transparent", "passes": 1,
+        "properties": {"_Color": {"type": "color", "default": [1, 1, 1, 1]},
+                       "_MainTex": {"type": "texture"}}})
+
+
+RIM = {
+    "skin": "#F2C7A5", "skin_old": "#E3B595", "hair_brown": "#5A3A22", "hair_black": "#2B2220",
+    "hair_grey": "#C9C9C9", "diaper": "#FFFFFF", "shirt_baby": "#9FD8F5", "shirt_toddler": "#F7B84B",
+    "shirt_child": "#E8574A", "shirt_preteen": "#4FB86B", "shirt_teen": "#3C6FD1", "shirt_young": "#8E5BD6",
+    "shirt_adult": "#2F4A66", "shirt_elder": "#A3845C", "pants_blue": "#35507A", "pants_grey": "#6C6F75",
+    "shoes": "#3A2E2A", "cane": "#6B4A2B",
+}
+LIT = {
+    "road": "#E9DCC9", "road_mint": "#CFEBDD", "road_dusk": "#D9C6E8", "road_sand": "#F0D9A8",
+    "road_night": "#8E9AB8", "road_edge": "#FFFFFF", "ground": "#A8D67A", "ground_dusk": "#9C8FC4",
+    "ground_sand": "#E3C17A", "ground_night": "#3E4A6B", "marker_month": "#FFFFFF",
+    "marker_year": "#FF8A3D", "marker_post": "#8A7F74", "wall": "#E2454B", "wall_top": "#FFD35C",
+    "pickup": "#46C2F0", "pickup_glow": "#FFF27A", "ring": "#FFC93C", "ring_change": "#FF6FB5",
+    "wood": "#9C6B3F", "leaf": "#4FAE4A", "leaf_dark": "#2F7D43", "stone": "#B8B2AA",
+    "brick": "#C9694A", "roof": "#7A3B3B", "glass": "#BFE6F2", "toy_red": "#EF5350",
+    "toy_yellow": "#FFD54F", "toy_blue": "#42A5F5", "metal": "#9AA4AD", "belly": "#F6A6B2",
+    "grave": "#9E9E9E", "flag": "#FF5252",
+}
+
+
+def materials():
+    for n, c in RIM.items():
+        write(f"material/boy_{n}.json", {
+            "kind": "material", "shader": "Custom/RimLight",
+            "colors": {"_Color": c, "_RimColor": "#FFF4D6"},
+            "floats": {"_RimMin": 0.4, "_RimMax": 1}})
+    write("material/Touming1.json", {
+        "kind": "material", "shader": "Custom/Transparent",
+        "comment": "A fading character model is drawn with this; its alpha is tweened to 0.",
+        "colors": {"_Color": [1, 1, 1, 1]}})
+    for n, c in LIT.items():
+        write(f"material/{n}.json", {"kind": "material", "shader": "Standard",
+                                     "colors": {"_Color": c}, "floats": {"_Glossiness": 0.2}})
+    write("material/marker_text.json", {"kind": "material", "shader": "GUI/Text Shader",
+                                        "colors": {"_Color": "#FFFFFF"}})
+    write("material/particle.json", {"kind": "material", "shader": "Particles/Standard Unlit",
+                                     "colors": {"_Color": "#FFFFFF"}})
+
+
+# ----------------------------------------------------------------- characters
+
+# Life stages: the age (years) at which each model shows, and its build.
+# legs: hip height; body: torso height; head: head diameter; width: shoulder width.
+STAGES = [
+    dict(age=0, name="baby", legs=0.16, body=0.26, head=0.26, width=0.26, shirt="diaper", pants="diaper",
+         hair=None),
+    dict(age=2, name="toddler", legs=0.26, body=0.32, head=0.28, width=0.3, shirt="shirt_toddler",
+         pants="pants_blue", hair="hair_brown"),
+    dict(age=5, name="child", legs=0.42, body=0.4, head=0.3, width=0.34, shirt="shirt_child",
+         pants="pants_blue", hair="hair_brown"),
+    dict(age=10, name="preteen", legs=0.58, body=0.48, head=0.31, width=0.38, shirt="shirt_preteen",
+         pants="pants_blue", hair="hair_brown"),
+    dict(age=16, name="teen", legs=0.74, body=0.56, head=0.32, width=0.42, shirt="shirt_teen",
+         pants="pants_grey", hair="hair_black"),
+    dict(age=25, name="young adult", legs=0.8, body=0.62, head=0.32, width=0.48, shirt="shirt_young",
+         pants="pants_blue", hair="hair_black"),
+    dict(age=40, name="adult", legs=0.8, body=0.64, head=0.32, width=0.52, shirt="shirt_adult",
+         pants="pants_grey", hair="hair_brown"),
+    dict(age=60, name="elder", legs=0.8, body=0.64, head=0.32, width=0.48, shirt="shirt_elder",
+         pants="pants_grey", hair="hair_grey", cane=True),
+]
+
+
+def character(i, st):
+    legs, body, head, width = st["legs"], st["body"], st["head"], st["width"]
+    skin = "skin_old" if st.get("cane") else "skin"
+    depth = width * 0.6
+    limb = width * 0.28
+    torso_y = body / 2
+    children = [
+        mesh("Body", "cube", "boy_" + st["shirt"], (0, torso_y, 0), (width, body, depth),
+             rotation=[8, 0, 0] if st.get("cane") else None),
+        {"name": "Head", "position": [0, body + head * 0.45, 0], "children": [
+            mesh("Face", "sphere", "boy_" + skin, (0, 0, 0), (head, head, head))]
+            + ([mesh("Hair", "sphere", "boy_" + st["hair"], (0, head * 0.12, -head * 0.06),
+                     (head * 1.04, head * 0.8, head * 1.02))] if st["hair"] else [])},
+    ]
+    arm_len = body * 0.9
+    for side, x in (("L", -1), ("R", 1)):
+        children.append({"name": "Arm" + side, "position": [x * (width / 2 + limb / 2), body * 0.92, 0],
+                         "children": [mesh("Mesh", "capsule", "boy_" + skin, (0, -arm_len / 2, 0),
+                                           (limb, arm_len / 2, limb))]})
+    for side, x in (("L", -1), ("R", 1)):
+        children.append({"name": "Leg" + side, "position": [x * width * 0.22, 0, 0], "children": [
+            mesh("Mesh", "capsule", "boy_" + st["pants"], (0, -legs / 2, 0), (limb * 1.1, legs / 2, limb * 1.1)),
+            mesh("Shoe", "cube", "boy_shoes", (0, -legs + 0.03, limb * 0.3), (limb * 1.2, 0.06, limb * 2))]})
+    if st.get("cane"):
+        children.append(mesh("Cane", "cylinder", "boy_cane", (width / 2 + 0.2, -legs / 2, 0.15),
+                             (0.04, legs / 2 + 0.05, 0.04)))
+    height = legs + body + head
+    root = {
+        "name": f"boy{i:02d}",
+        "comment": f"Life stage {i}: {st['name']}, from age {st['age']}. Pivot at the hips; the "
+                   "offset table puts its feet 0.6 below the runner, on the road surface.",
+        "components": [
+            {"type": "GameModel"},
+            {"type": "BoxCollider", "isTrigger": True,
+             "center": [0, round((body + head - legs) / 2, 3), 0],
+             "size": [round(width + 2 * limb, 3), round(height, 3), round(max(depth, 0.3), 3)]},
+            {"type": "Animator", "runtimeAnimatorController": "anim/boy"},
+        ],
+        "children": children,
+    }
+    write(f"prefabs/characters/boy{i:02d}.json", template(root))
+    return legs
+
+
+def animator():
+    swing = 35
+
+    def limbs(t, sign):
+        return [{"time": t, "value": [sign * swing, 0, 0]}]
+
+    run_curves = []
+    for path, phase in (("LegL", 1), ("LegR", -1), ("ArmL", -1), ("ArmR", 1)):
+        run_curves.append({"path": path, "property": "localRotation", "keys": [
+            {"time": 0, "value": [phase * swing, 0, 0]},
+            {"time": 0.2, "value": [-phase * swing, 0, 0]},
+            {"time": 0.4, "value": [phase * swing, 0, 0]}]})
+    idle_curves = [{"path": "Head", "property": "localRotation", "keys": [
+        {"time": 0, "value": [0, -8, 0]}, {"time": 1, "value": [0, 8, 0]}, {"time": 2, "value": [0, -8, 0]}]}]
+    dead_curves = [
+        {"path": "ArmL", "property": "localRotation", "keys": [
+            {"time": 0, "value": [0, 0, 0]}, {"time": 0.4, "value": [0, 0, -80]}]},
+        {"path": "ArmR", "property": "localRotation", "keys": [
+            {"time": 0, "value": [0, 0, 0]}, {"time": 0.4, "value": [0, 0, 80]}]},
+        {"path": "LegL", "property": "localRotation", "keys": [
+            {"time": 0, "value": [0, 0, 0]}, {"time": 0.4, "value": [0, 0, -12]}]},
+        {"path": "LegR", "property": "localRotation", "keys": [
+            {"time": 0, "value": [0, 0, 0]}, {"time": 0.4, "value": [0, 0, 12]}]},
+    ]
+    write("anim/boy.json", {
+        "kind": "animator",
+        "comment": "Shared by every character model: the limbs are named alike in all of them.",
+        "parameters": [{"name": "Running", "type": "Bool", "default": True}],
+        "clips": [
+            {"name": "Idle", "length": 2, "loop": True, "curves": idle_curves},
+            {"name": "Run", "length": 0.4, "loop": True, "curves": run_curves},
+            {"name": "Dead", "length": 0.4, "loop": False, "curves": dead_curves},
+        ],
+        "layers": [{
+            "name": "Base Layer", "defaultState": "Run",
+            "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Run", "clip": "Run"},
+                       {"name": "Dead", "clip": "Dead"}],
+            "transitions": [
+                {"from": "Idle", "to": "Run", "duration": 0.1,
+                 "conditions": [{"parameter": "Running", "mode": "If"}]},
+                {"from": "Run", "to": "Idle", "duration": 0.1,
+                 "conditions": [{"parameter": "Running", "mode": "IfNot"}]}],
+        }]})
+
+
+def characters():
+    hips = [character(i + 1, st) for i, st in enumerate(STAGES)]
+    write("prefabs/characters/offsetOBJ.json", template({
+        "name": "offsetOBJ",
+        "comment": "Child t - 1 carries the local position of model type t under the runner: the "
+                   "models pivot at the hips; each is placed so that its feet are 0.6 below the "
+                   "runner, on the road surface.",
+        "children": [{"name": f"boy{i + 1:02d}", "position": [0, round(h - FEET_BELOW_RUNNER, 3), 0]}
+                     for i, h in enumerate(hips)]}))
+
+
+# ----------------------------------------------------------------- road pieces
+
+# The runner runs at y = 3.1 and peaks at 6.1 in a jump; the models stand 0.6 below it
+# (see the offset table), so the road surface is at 2.5, a pick-up over the road at 5.6
+# (met at the top of a jump, out of reach while running) and a ring at 5.6 frames the
+# jumping body.
+ROAD_TOP = 2.5
+FEET_BELOW_RUNNER = 0.6
+PICKUP_Y = 5.6
+
+
+def markers():
+    write("Level/prefab/month.json", template({
+        "name": "month",
+        "comment": "A month of the road: a stripe across it and a label at its right edge. Two "
+                   "renderers only: a live road holds some eighty of these.",
+        "children": [
+            mesh("Stripe", "cube", "marker_month", (0, ROAD_TOP + 0.01, 0), (3.0, 0.02, 0.12)),
+            text("Text", "Jan", (1.85, ROAD_TOP + 0.72, 0), 0.06, (0.25, 0.22, 0.2, 1)),
+        ]}))
+    write("Level/prefab/year.json", template({
+        "name": "year", "layer": "year",
+        "comment": "A year of the road. The runner's downward probe meets the collider (layer year) "
+                   "under the road surface.",
+        "components": [
+            {"type": "year"},
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, ROAD_TOP - 0.3, 0], "size": [3, 0.2, 2]},
+        ],
+        "children": [
+            mesh("Band", "cube", "marker_year", (0, ROAD_TOP + 0.015, 0), (3.2, 0.03, 0.6)),
+            text("Text", "1", (1.9, ROAD_TOP + 1.5, 0), 0.16, (1, 0.54, 0.24, 1)),
+        ]}))
+
+
+def ring(name, material, radius, segments, thickness, comment, extra=None):
+    parts = []
+    seg_len = 2 * math.pi * radius / segments * 1.08
+    for k in range(segments):
+        a = 2 * math.pi * k / segments
+        parts.append(mesh(f"Seg{k:02d}", "cube", material,
+                          (round(radius * math.cos(a), 3), round(radius * math.sin(a), 3), 0),
+                          (thickness, seg_len, thickness), rotation=[0, 0, round(math.degrees(a), 1)]))
+    root = {"name": name, "comment": comment, "children": parts + (extra or [])}
+    return template(root)
+
+
+def rings():
+    styles = [(1.1, 8, 0.16), (1.2, 10, 0.13), (1.0, 8, 0.2), (1.3, 10, 0.12)]
+    for i, (r, n, t) in enumerate(styles, start=1):
+        write(f"prefabs/huan/huan0{i}.json", ring(
+            f"huan0{i}", "ring", r, n, t,
+            "A ring over the year of a model change, 5.6 above the marker: a jump from the running "
+            "height 3.1 peaks at 6.1 and passes through it."))
+    write("prefabs/bianhuan.json", ring(
+        "bianhuan", "ring_change", 2.2, 12, 0.18,
+        "The change ring of a model-change year, around the road where the runner grows up.",
+        [text("Label", "GROW UP!", (0, 2.6, 0), 0.12, (1, 0.44, 0.71, 1))]))
+
+
+def particles(name, color, burst, speed, life, size, comment, loop=False, rate=0, gravity=0.0):
+    comp = {"type": "ParticleSystem", "materials": ["material/particle"], "duration": 1.0, "loop": loop,
+            "playOnAwake": True, "startLifetime": life, "startSpeed": speed, "startSize": size,
+            "startColor": color, "gravityModifier": gravity, "maxParticles": 200,
+            "rateOverTime": rate, "shapeAngle": 30, "simulationSpace": "World",
+            "colorOverLifetimeEnabled": True, "colorOverLifetimeStart": color,
+            "colorOverLifetimeEnd": color[:3] + [0]}
+    if burst:
+        comp["bursts"] = [{"time": 0, "count": burst}]
+    return {"name": name, "comment": comment, "components": [comp]}
+
+
+def effects():
+    write("fx/SmokeCircleBright.json", template(particles(
+        "SmokeCircleBright", [1, 1, 1, 0.9], 40, 1.5, 1.2, 0.6, "A ring of bright smoke where the runner died.")))
+    write("fx/DestroyIt/res/fx/yingyang.json", template(particles(
+        "yingyang", [0.27, 0.76, 0.94, 1], 24, 2.5, 0.6, 0.25, "Sparkles of a pick-up taken.",
+        gravity=0.3)))
+    write("fx/DestroyIt/res/fx/DefaultLargeParticle.json", template(particles(
+        "DefaultLargeParticle", [0.89, 0.27, 0.29, 1], 30, 4.0, 0.8, 0.35, "Debris of a broken wall.",
+        gravity=1.0)))
+    shower = particles("Shower", [1, 0.95, 0.6, 0.8], 0, 0.5, 2.5, 0.15,
+                       "Travels 20 ahead of the runner: a light drizzle of sparkles over the road.",
+                       loop=True, rate=30, gravity=0.2)
+    shower["children"] = [{"name": "Light", "position": [0, 4, 0], "components": [
+        {"type": "Light", "lightType": "Point", "color": [1, 0.93, 0.7, 1], "intensity": 0.8, "range": 8}]}]
+    write("Level/prefab/Shower.json", template(shower))
+    write("prefabs/end.json", template({
+        "name": "end", "comment": "Where a life ended: a small headstone and a flag.",
+        "children": [
+            mesh("Stone", "cube", "grave", (0, 0.35, 0), (0.6, 0.7, 0.15)),
+            mesh("Top", "cylinder", "grave", (0, 0.7, 0), (0.6, 0.075, 0.15), rotation=[90, 0, 0]),
+            text("Text", "THE END", (0, 0.4, -0.08), 0.05, (0.2, 0.2, 0.2, 1)),
+            mesh("Pole", "cylinder", "metal", (0.5, 0.6, 0), (0.03, 0.6, 0.03)),
+            mesh("Flag", "cube", "flag", (0.68, 1.05, 0), (0.34, 0.2, 0.02)),
+        ]}))
+
+
+# ----------------------------------------------------------------- decorations
+
+ON_ROAD = 2.6   # a child at this local x stands on the road (the root is at x = -2.6)
+RUN_Y = ROAD_TOP - 0.1  # local height of the road surface (the root stands at y = 0.1)
+
+
+def wall(name, z, height=1.1, width=2.8, material="wall"):
+    return {"name": name, "tag": "wall", "position": [ON_ROAD, RUN_Y + height / 2, z],
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": [width, height, 0.3]}],
+            "children": [mesh("Block", "cube", material, (0, 0, 0), (width, height, 0.3)),
+                         mesh("Top", "cube", "wall_top", (0, height / 2 + 0.04, 0), (width, 0.08, 0.34))]}
+
+
+def pickup(name, z, shape="sphere", material="pickup", high=True):
+    y = (PICKUP_Y - 0.1) if high else RUN_Y + 1.0
+    return {"name": name, "position": [ON_ROAD, y, z], "children": [
+        mesh("Shape", shape, material, (0, 0, 0), (0.5, 0.5, 0.5)),
+        mesh("Glow", "sphere", "pickup_glow", (0, 0, 0), (0.2, 0.2, 0.2)),
+        {"name": "Hit", "tag": "item",
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 0.7, 0.9]}]}]}
+
+
+def tree(name, x, z, s=1.0):
+    return {"name": name, "position": [x, 0, z], "scale": s, "children": [
+        mesh("Trunk", "cylinder", "wood", (0, 1.2, 0), (0.3, 1.2, 0.3)),
+        mesh("Crown", "sphere", "leaf", (0, 3.0, 0), (1.8, 1.8, 1.8)),
+        mesh("Crown2", "sphere", "leaf_dark", (0.4, 3.6, 0.2), (1.1, 1.1, 1.1))]}
+
+
+def deco(name, born_min, born_max, children, comment):
+    return template({"name": name, "comment": comment,
+                     "components": [{"type": "props", "bornMin": born_min, "bornMax": born_max}],
+                     "children": children})
+
+
+DECOS = {}
+
+
+def decorations():
+    d = DECOS
+    d["deco/tree"] = deco("tree", -1, -1, [tree("Tree", -1.2, 0), tree("Tree2", -2.4, 1.2, 0.8)],
+                          "Roadside trees, at every age.")
+    d["deco/crib"] = deco("crib", -1, 3, [
+        mesh("Base", "cube", "toy_blue", (-0.8, 0.5, 0), (1.4, 0.6, 0.9)),
+        mesh("RailL", "cube", "wood", (-0.8, 1.0, -0.42), (1.4, 0.4, 0.06)),
+        mesh("RailR", "cube", "wood", (-0.8, 1.0, 0.42), (1.4, 0.4, 0.06)),
+        mesh("Rattle", "sphere", "toy_yellow", (-0.8, 1.4, 0), (0.3, 0.3, 0.3))],
+        "A crib at the roadside for the first years.")
+    d["deco/toys"] = deco("toys", 1, 6, [
+        mesh("Block1", "cube", "toy_red", (-0.6, 0.3, 0), (0.5, 0.5, 0.5)),
+        mesh("Block2", "cube", "toy_yellow", (-1.2, 0.3, 0.3), (0.5, 0.5, 0.5)),
+        mesh("Block3", "cube", "toy_blue", (-0.9, 0.8, 0.15), (0.5, 0.5, 0.5), rotation=[0, 25, 0]),
+        mesh("Ball", "sphere", "toy_red", (-1.8, 0.35, -0.4), (0.6, 0.6, 0.6))],
+        "Toy blocks and a ball at the roadside.")
+    d["deco/school"] = deco("school", 5, 18, [
+        mesh("House", "cube", "brick", (-2.5, 1.5, 0), (3, 3, 2.5)),
+        mesh("Roof", "cube", "roof", (-2.5, 3.2, 0), (3.3, 0.4, 2.8)),
+        text("Sign", "SCHOOL", (-2.5, 2.2, -1.3), 0.1)],
+        "A school house at the roadside.")
+    d["deco/house"] = deco("house", 18, 70, [
+        mesh("House", "cube", "stone", (-2.6, 1.8, 0), (3.2, 3.6, 3)),
+        mesh("Roof", "cube", "roof", (-2.6, 3.8, 0), (3.5, 0.5, 3.3)),
+        mesh("Window", "cube", "glass", (-1.0, 2.0, -0.6), (0.05, 0.9, 0.9)),
+        text("Sign", "HOME", (-2.6, 2.6, -1.55), 0.1)],
+        "A home of one's own at the roadside.")
+    d["deco/office"] = deco("office", 20, 65, [
+        mesh("Tower", "cube", "glass", (-3.0, 4.0, 0), (2.6, 8, 2.6)),
+        mesh("Door", "cube", "metal", (-1.7, 0.8, 0), (0.05, 1.6, 1.0)),
+        text("Sign", "OFFICE", (-3.0, 6.5, -1.35), 0.12)],
+        "An office tower at the roadside for the working years.")
+    d["deco/bench"] = deco("bench", 50, -1, [
+        mesh("Seat", "cube", "wood", (-0.9, 0.5, 0), (1.4, 0.08, 0.5)),
+        mesh("Back", "cube", "wood", (-1.1, 0.8, 0), (0.08, 0.5, 1.4), rotation=[0, 90, 0]),
+        tree("Tree", -2.2, 0.8, 0.9)],
+        "A park bench under a tree for the later years.")
+    # Decorations that put walls and pick-ups on the road.
+    d["deco/wall_playpen"] = deco("wall_playpen", 1, 4, [
+        wall("Playpen", 0, 0.8, material="toy_blue"),
+        mesh("Teddy", "sphere", "toy_yellow", (-0.5, 0.4, 0), (0.6, 0.6, 0.6))],
+        "A low playpen fence across the road.")
+    d["deco/wall_homework"] = deco("wall_homework", 6, 18, [
+        wall("Homework", 0, 1.1),
+        text("Label", "HOMEWORK", (ON_ROAD, RUN_Y + 1.5, -0.2), 0.08)],
+        "A homework wall across the road in the school years.")
+    d["deco/wall_deadline"] = deco("wall_deadline", 19, 65, [
+        wall("Deadline", 0, 1.2, material="brick"),
+        text("Label", "DEADLINE", (ON_ROAD, RUN_Y + 1.6, -0.2), 0.08)],
+        "A deadline wall across the road in the working years.")
+    d["deco/wall_double"] = deco("wall_double", 8, -1, [
+        wall("WallA", -0.6, 1.0), wall("WallB", 0.9, 1.0)],
+        "Two walls close together: one jump clears only one of them.")
+    d["deco/pickup_bottle"] = deco("pickup_bottle", -1, 4, [
+        pickup("Bottle", 0, "capsule", "pickup")],
+        "A milk bottle over the road: jump for it.")
+    d["deco/pickup_book"] = deco("pickup_book", 5, 22, [
+        pickup("Book", 0, "cube", "toy_yellow")],
+        "A book over the road: jump for it.")
+    d["deco/pickup_coin"] = deco("pickup_coin", -1, -1, [
+        pickup("Coin", 0, "cylinder", "pickup_glow"), tree("Tree", -1.4, 1.0, 0.7)],
+        "A coin over the road, at every age.")
+    d["deco/wall_and_pickup"] = deco("wall_and_pickup", 3, -1, [
+        wall("Wall", 0, 1.0), pickup("Reward", 1.6)],
+        "A wall with a pick-up just behind it: a well-timed jump clears the one and takes the other.")
+    for path, doc in d.items():
+        write(path + ".json", doc)
+
+
+# ----------------------------------------------------------------- catalogue and levels
+
+LEVELS = [
+    dict(name="Level01", title="First steps", belly=(0, 3.1, -3), road="road", ground="ground",
+         launch=dict(pos=(0, 6.5, -11), rot=(18, 0, 0), fov=55),
+         follow=dict(offset=(0, 3.2, -6.5), rot=(14, 0, 0), fov=60),
+         death=dict(offset=(2.5, 1.6, -3.5)),
+         light=dict(color=[1, 0.96, 0.88, 1], intensity=0.4),
+         course=[("pickup", 16), ("wall", 34), ("pickup", 50)], trees=4),
+    dict(name="Level02", title="Up high", belly=(0, 2.5, -6), road="road_mint", ground="ground",
+         launch=dict(pos=(0, 9, -12), rot=(30, 0, 0), fov=60),
+         follow=dict(offset=(0, 6, -5), rot=(38, 0, 0), fov=60),
+         death=dict(offset=(0, 3.5, -3)),
+         light=dict(color=[0.85, 1, 0.9, 1], intensity=0.5),
+         course=[("wall", 14), ("pickup", 24), ("wall", 36), ("pickup", 46), ("wall", 58)], trees=8),
+    dict(name="Level03", title="Side view", belly=(0, 3.1, 0), road="road_dusk", ground="ground_dusk",
+         launch=dict(pos=(-6, 5.5, -6), rot=(15, 45, 0), fov=60),
+         follow=dict(offset=(3.5, 2.6, -5.5), rot=(12, -30, 0), fov=62),
+         death=dict(offset=(-3, 1.5, -2.5)),
+         light=dict(color=[1, 0.75, 0.85, 1], intensity=0.6),
+         course=[("pickup", 12), ("pickup", 20), ("wall", 30), ("wall", 42), ("pickup", 52), ("wall", 64),
+                 ("pickup", 72)], trees=6),
+    dict(name="Level04", title="Close run", belly=(0, 1.9, -2), road="road_sand", ground="ground_sand",
+         launch=dict(pos=(0, 4.5, -7), rot=(12, 0, 0), fov=70),
+         follow=dict(offset=(0, 2.0, -4.5), rot=(8, 0, 0), fov=72),
+         death=dict(offset=(1.5, 1.2, -2.5)),
+         light=dict(color=[1, 0.9, 0.7, 1], intensity=0.5),
+         course=[("wall", 10), ("pickup", 18), ("wall", 26), ("wall", 34), ("pickup", 40), ("wall", 48),
+                 ("pickup", 54), ("wall", 62), ("wall", 70)], trees=10),
+    dict(name="Level05", title="Night road", belly=(0, 3.1, -8), road="road_night", ground="ground_night",
+         launch=dict(pos=(3, 7, -16), rot=(16, -10, 0), fov=50),
+         follow=dict(offset=(0, 4.5, -10), rot=(16, 0, 0), fov=50),
+         death=dict(offset=(3, 2.5, -5)),
+         light=dict(color=[0.6, 0.7, 1, 1], intensity=0.9),
+         course=[("wall", 8), ("pickup", 14), ("wall", 20), ("pickup", 26), ("wall", 32), ("wall", 38),
+                 ("pickup", 44), ("wall", 50), ("pickup", 56), ("wall", 62), ("wall", 68), ("pickup", 74),
+                 ("wall", 80)], trees=3),
+]
+
+RUNNER = {
+    "timePerLevel": [1.5, 1.5, 2, 2, 2.5],
+    "moveSPeedPerlevel": [0.02, 0.015, 0.015, 0.01, 0.01],
+    "jumpTimePerLevel": [1, 1, 0.5],
+}
+
+
+def course_item(kind, k, z):
+    if kind == "wall":
+        return {"name": f"Wall{k:02d}", "tag": "wall", "position": [0, ROAD_TOP + 0.55, z],
+                "components": [{"type": "BoxCollider", "isTrigger": True, "size": [2.8, 1.1, 0.3]}],
+                "children": [mesh("Block", "cube", "wall", (0, 0, 0), (2.8, 1.1, 0.3)),
+                             mesh("Top", "cube", "wall_top", (0, 0.59, 0), (2.8, 0.08, 0.34))]}
+    return {"name": f"Pickup{k:02d}", "position": [0, PICKUP_Y, z], "children": [
+        mesh("Shape", "sphere", "pickup", (0, 0, 0), (0.5, 0.5, 0.5)),
+        {"name": "Hit", "tag": "item",
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 0.7, 0.9]}]}]}
+
+
+def level(lv):
+    bx, by, bz = lv["belly"]
+    lc, fc, dc = lv["launch"], lv["follow"], lv["death"]
+    course = [course_item(kind, k + 1, z) for k, (kind, z) in enumerate(lv["course"])]
+    dressing = []
+    for k in range(lv["trees"]):
+        side = -1 if k % 2 == 0 else 1
+        # Trees stand on the ground beside the raised road.
+        dressing.append(tree(f"Tree{k + 1:02d}", side * (3.5 + (k % 3) * 0.8), 6 + k * 9, 1.2))
+    root = {
+        "name": lv["name"],
+        "comment": f"Hand-made level \"{lv['title']}\": the belly (launch point), the runner with its "
+                   "three views, the road builder over a long road surface, its own course of walls and "
+                   "pick-ups, roadside dressing and light.",
+        "children": [
+            {"name": "Belly", "position": [bx, by, bz],
+             "comment": "The launch point: the runner is moved here and shown at the launch (its "
+                        "feet 0.6 below this point; the road surface is at 2.5). The belly's component "
+                        "and shape go on this object."},
+            {"name": "Player", "position": [bx, by, bz], "components": [
+                {"type": "VCameraChange",
+                 "vCameraList": ["../Cameras/LaunchCam", "../Cameras/FollowCam", "../Cameras/DeathCam"]},
+                dict({"type": "LifePlayer"}, **RUNNER)]},
+            {"name": "Cameras", "children": [
+                {"name": "LaunchCam", "position": list(lc["pos"]), "rotation": list(lc["rot"]),
+                 "components": [{"type": "VirtualCamera", "priority": 10,
+                                 "lens": {"fieldOfView": lc["fov"]}}]},
+                {"name": "FollowCam", "rotation": list(fc["rot"]), "components": [
+                    {"type": "VirtualCamera", "priority": 10, "follow": "../../Player",
+                     "followOffset": list(fc["offset"]), "damping": [0.3, 0.6, 0.1],
+                     "lens": {"fieldOfView": fc["fov"]}}]},
+                {"name": "DeathCam", "components": [
+                    {"type": "VirtualCamera", "priority": 10, "follow": "../../Player",
+                     "lookAt": "../../Player", "followOffset": list(dc["offset"]), "damping": [1, 1, 1],
+                     "lookAtDamping": 0.5, "lens": {"fieldOfView": 50}}]}]},
+            mesh("Road", "cube", lv["road"], (0, ROAD_TOP - 0.15, 0), (3.2, 0.3, 200),
+                 comment="The road surface, level with the runner; the road builder keeps it at the "
+                         "runner's depth."),
+            {"name": "Ground", "position": [0, 0, 0], "scale": [40, 1, 40], "components": [
+                {"type": "MeshFilter", "sharedMesh": "builtin/plane"},
+                {"type": "MeshRenderer", "materials": ["material/" + lv["ground"]]},
+                {"type": "LockPosZ", "target": "../Player"}]},
+            {"name": "RoadBuilder", "components": [
+                {"type": "LevelRoadCreator", "roadOBJ": "../Road"}]},
+            {"name": "Course", "children": course},
+            {"name": "Dressing", "children": dressing},
+            {"name": "Light", "rotation": [40, -30, 0], "components": [
+                {"type": "Light", "lightType": "Directional", "color": lv["light"]["color"],
+                 "intensity": lv["light"]["intensity"]}]},
+        ]}
+    write(f"Level/LevelsHandMade/{lv['name']}.json", template(root), hand_edited=True)
+
+
+def catalogue():
+    write("config/LevelPrefabConfig.json", {
+        "kind": "LevelPrefabConfig",
+        "comment": "The catalogue: hand-made levels (cycled by level number), the decorations of the "
+                   "months with their age limits, and the ages (years) at which model type 1, 2, ... "
+                   "shows.",
+        "LevelsHandMade": [f"Level/LevelsHandMade/{lv['name']}" for lv in LEVELS],
+        "monthCodi": list(DECOS.keys()),
+        "playerAge": [st["age"] for st in STAGES],
+    })
+
+
+def game_scene():
+    write("scenes/Game.json", {
+        "kind": "scene",
+        "comment": "The game scene's persistent part: progression, level flow, the level creator, the "
+                   "camera that follows the level's virtual cameras, the sun, and the Canvas the "
+                   "screens go in. The level itself is created by RandomLevelCreator.",
+        "roots": [
+            {"name": "GameManager", "components": [
+                {"type": "PlayerInfo",
+                 "LevelNeedExp": [150, 250, 400, 550, 750, 950, 1200, 1450, 1750, 2050, 2400]},
+                {"type": "LevelInfoConfig", "levelPrefabs": "config/LevelPrefabConfig"},
+                {"type": "RandomLevelCreator", "levelPrefabs": "config/LevelPrefabConfig"}]},
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6.5, -11], "rotation": [18, 0, 0],
+             "components": [
+                 {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300,
+                  "clearFlags": "SolidColor", "backgroundColor": [0.62, 0.82, 0.95, 1]},
+                 {"type": "CameraBrain", "defaultBlend": {"style": "EaseInOut", "time": 1.2},
+                  "customBlends": [
+                      {"from": "LaunchCam", "to": "FollowCam", "blend": {"style": "EaseInOut", "time": 0.8}},
+                      {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "EaseOut", "time": 1.5}}]},
+                 {"type": "AudioListener"}]},
+            {"name": "Directional Light", "rotation": [50, -30, 0], "components": [
+                {"type": "Light", "lightType": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1,
+                 "shadows": "Soft"}]},
+            {"name": "Canvas", "comment": "The screens (shoot bar, HUD, result panel) go here."},
+        ]}, hand_edited=True)
+
+
+if __name__ == "__main__":
+    shaders()
+    materials()
+    animator()
+    characters()
+    markers()
+    rings()
+    effects()
+    decorations()
+    for lv in LEVELS:
+        level(lv)
+    catalogue()
+    game_scene()
