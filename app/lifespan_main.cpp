@@ -173,7 +173,7 @@ int LifespanMain(int argc, char** argv) {
                     opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 600LL * opt.autoplay : 600);
                 if (opt.autoplay > 0)
                     std::printf(
-                        "autoplay: the game scene is not part of this build; running the start scene\n");
+                        "autoplay: the built-in player is not in this build yet; the start scene runs without input\n");
                 stats = engine::RunHeadless(eng, frames, opt.frameTime);
             }
             std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
