@@ -174,6 +174,9 @@ void NextButtonUI::ShowNextUI() {
     gameObject()->SetActive(true);
     if (LevelInfoConfig* flow = LevelInfoConfig::instance.get())
         PublisherAnalytics::Current().GameFinished(true, 100, std::to_string(flow->info.LevelNum), {});
+    // A restart before the button became usable leaves its call pending on the
+    // hidden button; it would resume at the next death and fire early, twice.
+    FuctionDelayRun::ClearDelayCall(gameObject());
     if (DelayActiveTime > 0.0f) {
         SetUsable(false);
         const engine::Ref<NextButtonUI> self(this);
