@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/game_handler.h"
 #include "engine/core/object.h"
+#include "core/game_handler.h"
 
 /// Thrown to the sender when a callback added or removed a handle of the very
 /// event being delivered; delivery stopped after that callback.
