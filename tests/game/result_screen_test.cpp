@@ -10,6 +10,7 @@
 #include "game/event_dispacher.h"
 #include "game/game_event_str.h"
 #include "game/game_next_ui.h"
+#include "game/jump_bar_ui.h"
 #include "game/level_info_config.h"
 #include "game/life_player.h"
 #include "game/player_info.h"
@@ -247,6 +248,20 @@ TEST_F(ResultScreenTest, ANextPressBeforeTheButtonIsUsableLeavesNoEarlyCallForTh
     world().StepSeconds(2.1f);
     EXPECT_TRUE(nextBtn->enabled());
     EXPECT_EQ(Wins(), 1);
+}
+
+TEST_F(ResultScreenTest, AgeCounterShowsTheRunnersMonthsOnlyWhileThereIsARunner) {
+    auto* counter = world().Create("age", canvas);
+    auto* text = counter->AddComponent<engine::Text>();
+    text->text = "-";
+    counter->AddComponent<YearMonthUI>();
+    world().Step(2);
+    EXPECT_EQ(text->text, "-");
+    LifePlayer* runner = MakeRunner();
+    runner->gameObject()->SetActive(true);
+    world().Step(1);
+    EXPECT_EQ(text->text, runner->GetMonthStr());
+    EXPECT_EQ(text->text, "0");
 }
 
 TEST_F(ResultScreenTest, WithoutDelayTheButtonIsUsableAndTheEffectMadeAtOnce) {
