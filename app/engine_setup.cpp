@@ -17,7 +17,9 @@
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_world.h"
 #include "fx/register_types.h"
+#include "app/register_types.h"
 #include "game/register_types.h"
+#include "ui/register_types.h"
 #include "params/register_types.h"
 #include "engine/platform/sdl_platform.h"
 
@@ -34,7 +36,9 @@ void RegisterAllTypes() {
     RegisterParamsTypes();
     RegisterCoreTypes();
     RegisterFxTypes();
+    RegisterUiKitTypes();
     RegisterGameTypes();
+    RegisterAppTypes();
 }
 
 void InstallModules(engine::Engine& engine, bool headless) {

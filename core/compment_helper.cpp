@@ -1,5 +1,6 @@
 #include "core/compment_helper.h"
 
+#include "engine/core/log.h"
 #include "engine/ui/widgets.h"
 
 namespace {
@@ -64,4 +65,22 @@ void CompmentHelper::SetButtonCall(engine::Transform* rootTrans, const std::stri
         return;
     }
     if (engine::Transform* child = rootTrans->Find(ButtonPath)) SetButtonCall(child, call);
+}
+
+CompmentHelper::SceneChangeStarter& CompmentHelper::Starter() {
+    static SceneChangeStarter starter;
+    return starter;
+}
+
+void CompmentHelper::SetSceneChangeStarter(SceneChangeStarter starter) {
+    Starter() = std::move(starter);
+}
+
+void CompmentHelper::ScenceChange(engine::SceneObject* obj, const std::string& EnterSceneName) {
+    if (!obj) return;
+    if (!Starter()) {
+        engine::log::Error("ScenceChange: no scene switch installed; '{}' is not loaded", EnterSceneName);
+        return;
+    }
+    Starter()(*obj, EnterSceneName);
 }

@@ -68,6 +68,15 @@ public:
     static void SetButtonCall(engine::Transform* rootTrans, const std::string& ButtonPath,
                               const std::function<void()>& call);
 
+    /// Starts a scene switch on `obj` towards `EnterSceneName`, unless the
+    /// object already carries one (a switch under way keeps its scene name).
+    /// No object: nothing. The application installs the switch component.
+    static void ScenceChange(engine::SceneObject* obj, const std::string& EnterSceneName);
+    /// Adds the switch component to the object and starts it (called only when it has none).
+    using SceneChangeStarter = std::function<void(engine::SceneObject& obj, const std::string& sceneName)>;
+    static void SetSceneChangeStarter(SceneChangeStarter starter);
+
 private:
+    static SceneChangeStarter& Starter();
     static std::array<ButtonBinder, static_cast<size_t>(ButtonKind::Count)>& Binders();
 };

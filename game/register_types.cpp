@@ -2,9 +2,13 @@
 
 #include "components/register_types.h"
 #include "engine/core/type_info_impl.h"
+#include "game/bar_slow_change.h"
+#include "game/belly_scale.h"
 #include "game/eat_item.h"
 #include "game/event_sender.h"
 #include "game/game_model.h"
+#include "game/game_next_ui.h"
+#include "game/jump_bar_ui.h"
 #include "game/level_info_config.h"
 #include "game/level_prefab_config.h"
 #include "game/level_road_creator.h"
@@ -12,6 +16,7 @@
 #include "game/player_info.h"
 #include "game/props.h"
 #include "game/random_level_creator.h"
+#include "game/shoot_bar_ui.h"
 #include "game/trigger_obj.h"
 #include "game/v_camera_change.h"
 #include "game/year.h"
@@ -31,5 +36,21 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<EatItem>("EatItem");
     engine::TypeRegistry::Register<ColliderLevelChange>("ColliderLevelChange");
     engine::TypeRegistry::Register<LevelRoadCreator>("LevelRoadCreator");
+    engine::RegisterEnum<bellyState>({{"breathe", bellyState::breathe},
+                                      {"shootReady", bellyState::shootReady},
+                                      {"shoot", bellyState::shoot}});
+    engine::TypeRegistry::Register<ShootBarUI>("ShootBarUI");
+    engine::TypeRegistry::Register<bellyScale>("bellyScale");
+    engine::TypeRegistry::Register<BarSlowChange>("BarSlowChange");
+    engine::TypeRegistry::Register<JumpBarUI>("JumpBarUI");
+    engine::TypeRegistry::Register<YearMonthUI>("YearMonthUI");
+    engine::TypeRegistry::Register<LevelNumUI>("LevelNumUI");
+    engine::TypeRegistry::Register<LevelProgress>("LevelProgress");
+    engine::TypeRegistry::Register<LevelLayerUI>("LevelLayerUI");
+    engine::TypeRegistry::Register<GameNextUI>("GameNextUI");
+    engine::TypeRegistry::Register<GenUI>("GenUI");
+    engine::TypeRegistry::Register<NextButtonUI>("NextButtonUI");
+    engine::TypeRegistry::Register<RetryButtonUI>("RetryButtonUI");
+    engine::TypeRegistry::Register<RecountUI>("RecountUI");
     RegisterLevelPrefabConfigAsset();
 }

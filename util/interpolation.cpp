@@ -1,6 +1,14 @@
 #include "util/interpolation.h"
 
 #include "engine/core/transform.h"
+#include "engine/core/type_info_impl.h"
+
+void LerpRateLoop::Describe(engine::TypeInfo& info) {
+    info.Field("rateNow", &LerpRateLoop::rateNow);
+    info.Field("rateSpeed", &LerpRateLoop::rateSpeed);
+    info.Field("rateSpeedNow", &LerpRateLoop::rateSpeedNow);
+    info.Field("rateSpeedPluse", &LerpRateLoop::rateSpeedPluse);
+}
 
 void MoveRecord::UpdateRecord() {
     engine::SceneObject* target = RecordTarget.get();

@@ -9,6 +9,10 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 
+namespace engine {
+class TypeInfo;
+}
+
 /// A fraction that rises by the base step and falls by an accelerating step.
 class LerpRate {
 public:
@@ -43,6 +47,8 @@ public:
 /// direction of travel. A step that reaches an end stops there exactly.
 class LerpRateLoop {
 public:
+    /// Fields for templates: "rateNow", "rateSpeed", "rateSpeedNow", "rateSpeedPluse".
+    static void Describe(engine::TypeInfo& info);
     float rateNow = 0.0f;
     float rateSpeed = 0.02f;
     float rateSpeedNow = 0.02f;

@@ -1,0 +1,19 @@
+#include "app/register_types.h"
+
+#include "app/logo_splash.h"
+#include "app/scene_change.h"
+#include "core/compment_helper.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_info_impl.h"
+
+void RegisterAppTypes() {
+    engine::TypeRegistry::Register<LogoSplash>("LogoSplash");
+    engine::TypeRegistry::Register<SceneChange>("SceneChange");
+    CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
+        // A switch already under way on this object keeps its own scene name.
+        if (obj.GetComponent<SceneChange>()) return;
+        auto* change = obj.AddComponent<SceneChange>();
+        change->SceneName = sceneName;
+        change->StartLoadScene();
+    });
+}
