@@ -133,6 +133,22 @@ Asset* Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
     return raw;
 }
 
+namespace {
+// Loaders running on this thread, by path: a file that (through its own
+// fields) asks for itself again must not run the same loader again, or the
+// load recurses until the stack is gone.
+thread_local std::vector<std::pair<std::string, const void*>> activeLoads;
+struct ActiveLoad {
+    ActiveLoad(const std::string& p, const void* l) { activeLoads.emplace_back(p, l); }
+    ~ActiveLoad() { activeLoads.pop_back(); }
+    static bool Running(const std::string& p, const void* l) {
+        for (auto& [ap, al] : activeLoads)
+            if (al == l && ap == p) return true;
+        return false;
+    }
+};
+}  // namespace
+
 Asset* Resources::LoadAny(const std::type_info& want, const std::function<bool(Asset*)>& accepts,
                           const std::string& path, std::string* error) {
     auto setError = [&](const std::string& e) {
@@ -203,9 +219,15 @@ Asset* Resources::LoadAny(const std::type_info& want, const std::function<bool(A
             for (auto& e : S().cache[*norm])
                 if (e.produces == l->produces) cached = true;
             if (cached) continue;
+            if (ActiveLoad::Running(*norm, l)) {
+                lastError = file + ": refers to itself";
+                log::Error("resources: {}", lastError);
+                continue;
+            }
             ResourceFile rf{*norm, file, ext, &bytes, isJson ? &doc : nullptr};
             std::string err;
             std::unique_ptr<Asset> asset;
+            ActiveLoad guard(*norm, l);
             try {
                 asset = l->load(rf, err);
             } catch (const std::exception& ex) {

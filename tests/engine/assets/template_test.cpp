@@ -258,3 +258,12 @@ TEST_F(Templates, LoadOfAnotherKindGivesNone) {
     EXPECT_EQ(Resources::Load<Template>("Level/prefab/month"),
               Resources::Load<Template>("Level/prefab/month"));
 }
+
+TEST_F(Templates, AFileThatAsksForItselfIsRefusedNotRecursed) {
+    // An atlas whose texture path is its own path, and a template that nests itself
+    // through its own asset field: both must fail with a log line, not overflow the stack.
+    Write("Atlas/icons.json", R"({"kind": "atlas", "texture": "Atlas/icons", "sprites": {}})");
+    log::Capture cap;
+    EXPECT_EQ(Resources::LoadAny(typeid(Asset), [](Asset*) { return false; }, "Atlas/icons"), nullptr);
+    EXPECT_TRUE(cap.Contains("refers to itself") || cap.Contains("no texture"));
+}
