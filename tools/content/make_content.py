@@ -8,8 +8,10 @@ output is ordinary, readable template JSON and is committed. Run from the
 repository root:  python3 tools/content/make_content.py [--all]
 
 The game scene and the hand-made levels are written only when they do not
-exist yet (or with --all): the screens and the belly are added to them by
-hand, and a plain rerun must not wipe that out.
+exist yet (or with --all), so that hand tuning of them survives a plain
+rerun; their screens and bellies are written here too, so --all keeps them.
+The shoot bar's zone list is read from resources/ui/tiao_zones.json and
+written with every digit: the game compares those colours exactly.
 """
 import json
 import math
