@@ -161,6 +161,7 @@ TEST_F(GameSceneTest, OneTapLaunchesTheRunnerAndItsDeathBringsTheResultPanel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(JumpBarUI::instance->gameObject()->activeSelf());
     EXPECT_TRUE(CanvasChild("Gen")->activeSelf());
+    EXPECT_TRUE(CanvasChild("NextButton")->activeSelf());
     world.StepSeconds(2.4f);
     EXPECT_FALSE(panel->activeSelf());
     world.StepSeconds(0.2f);
@@ -185,6 +186,27 @@ TEST_F(GameSceneTest, OneTapLaunchesTheRunnerAndItsDeathBringsTheResultPanel) {
     ui->timeLevelUP->Press();
     EXPECT_EQ(info->timeLevel, timeLevel + 1);
     EXPECT_EQ(ui->timeLevel->text, "LV" + std::to_string(timeLevel + 2));
+
+    // The panel's next closes it and starts the next level, with its own belly, on a fresh bar.
+    ui->nextButton->Press();
+    world.Step(2);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(CanvasChild("Tip1")->activeSelf());
+    EXPECT_FALSE(CanvasChild("NextButton")->activeSelf());
+    EXPECT_FALSE(CanvasChild("Gen")->activeSelf());
+    ASSERT_TRUE(RandomLevelCreator::createdLevel);
+    EXPECT_EQ(RandomLevelCreator::createdLevel->name, "Level02");
+    EXPECT_EQ(CanvasChild("LevelNum")->GetComponent<engine::Text>()->text, "LEVEL2");
+    EXPECT_TRUE(bar->gameObject()->activeSelf());
+    EXPECT_TRUE(bar->enabled());
+    EXPECT_FALSE(JumpBarUI::instance->gameObject()->activeSelf());
+    engine::Transform* belly = RandomLevelCreator::createdLevel->transform()->Find("Belly");
+    ASSERT_NE(belly, nullptr);
+    auto* nextBelly = belly->gameObject()->GetComponent<bellyScale>();
+    ASSERT_NE(nextBelly, nullptr);
+    EXPECT_EQ(nextBelly->state, bellyState::breathe);
+    ASSERT_TRUE(LifePlayer::instance);
+    EXPECT_FALSE(LifePlayer::instance->gameObject()->activeSelf());
     EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
