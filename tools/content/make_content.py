@@ -8,8 +8,10 @@ output is ordinary, readable template JSON and is committed. Run from the
 repository root:  python3 tools/content/make_content.py [--all]
 
 The game scene and the hand-made levels are written only when they do not
-exist yet (or with --all): the screens and the belly are added to them by
-hand, and a plain rerun must not wipe that out.
+exist yet (or with --all), so that hand tuning of them survives a plain
+rerun; their screens and bellies are written here too, so --all keeps them.
+The shoot bar's zone list is read from resources/ui/tiao_zones.json and
+written with every digit: the game compares those colours exactly.
 """
 import json
 import math
@@ -21,9 +23,15 @@ WRITE_ALL = "--all" in sys.argv
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "resources")
 
 
+class Exact(float):
+    """A float written with every digit it has (colours the game compares exactly)."""
+
+
 def dump(value, indent=0):
     """JSON with two-space indent; short arrays of numbers stay on one line."""
     pad = "  " * indent
+    if isinstance(value, Exact):
+        return repr(float(value))
     if isinstance(value, dict):
         if not value:
             return "{}"
@@ -530,6 +538,19 @@ def course_item(kind, k, z):
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 0.7, 0.9]}]}]}
 
 
+def belly(bx, by, bz):
+    # The component squashes this object's height; the shape rides on it, raised so that at full
+    # height its bottom rests on the road surface (2.5) and it shrinks towards the runner's centre.
+    return {"name": "Belly", "position": [bx, by, bz], "scale": [1, 0.9, 1],
+            "comment": "The launch point: the runner is moved here and shown at the launch (its "
+                       "feet 0.6 below this point; the road surface is at 2.5). The belly breathes "
+                       "until the first tap, then swells, pauses, contracts and launches the runner.",
+            "components": [{"type": "bellyScale"}],
+            "children": [
+                mesh("Shape", "sphere", "belly", (0, 0.5, 0), (2.2, 2.0, 2.0)),
+                mesh("Navel", "sphere", "boy_skin", (0, 0.45, -1.0), (0.22, 0.22, 0.1))]}
+
+
 def level(lv):
     bx, by, bz = lv["belly"]
     lc, fc, dc = lv["launch"], lv["follow"], lv["death"]
@@ -545,10 +566,7 @@ def level(lv):
                    "three views, the road builder over a long road surface, its own course of walls and "
                    "pick-ups, roadside dressing and light.",
         "children": [
-            {"name": "Belly", "position": [bx, by, bz],
-             "comment": "The launch point: the runner is moved here and shown at the launch (its "
-                        "feet 0.6 below this point; the road surface is at 2.5). The belly's component "
-                        "and shape go on this object."},
+            belly(bx, by, bz),
             {"name": "Player", "position": [bx, by, bz], "components": [
                 {"type": "VCameraChange",
                  "vCameraList": ["../Cameras/LaunchCam", "../Cameras/FollowCam", "../Cameras/DeathCam"]},
@@ -595,6 +613,145 @@ def catalogue():
     })
 
 
+# ----------------------------------------------------------------- screens (720 x 1280)
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    """A RectTransform; `anchor_max` different from `anchor` stretches."""
+    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+         "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+STRETCH = {"anchor": (0, 0), "anchor_max": (1, 1), "size": (0, 0)}
+
+
+def image(color, **extra):
+    return dict({"type": "Image", "color": list(color)}, **extra)
+
+
+def label(value, size, color=(1, 1, 1, 1), align="MiddleCenter"):
+    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": list(color),
+            "raycastTarget": False}
+
+
+def ui(name, rt, components=(), children=None, **extra):
+    node = {"name": name, "components": [rt] + list(components)}
+    if children:
+        node["children"] = children
+    node.update(extra)
+    return node
+
+
+def button(name, rt, caption, color, size=34, behaviours=()):
+    return ui(name, rt, [image(color), {"type": "Button"}] + list(behaviours),
+              [ui("Text", rect(**STRETCH), [label(caption, size)])])
+
+
+def zone_list():
+    with open(os.path.join(ROOT, "ui", "tiao_zones.json")) as f:
+        zones = json.load(f)["zones"]
+    return [{"c": [Exact(v) for v in z["color"]], "rate": z["rate"]} for z in zones]
+
+
+def shoot_bar():
+    # The bar's own units are the picture's pixels (970 x 64): the needle's x is a column of the
+    # picture. The bar is scaled as a whole to fit the 720-wide screen.
+    return ui("ShootBar", rect((0.5, 0), (0, 330), (970, 64)), [
+        {"type": "ShootBarUI", "shootBG": "BG", "zhen": "Zhen", "crList": zone_list()}], [
+        ui("BG", rect(**STRETCH), [image((1, 1, 1, 1), sprite="ui/tiao01", raycastTarget=False)]),
+        ui("Zhen", rect((0, 0.5), (20, 0), (10, 110)), [image((0.1, 0.08, 0.12, 1), raycastTarget=False)])],
+        scale=[0.7, 0.7, 1])
+
+
+def jump_bar():
+    return ui("JumpBar", rect((0.5, 0), (0, 260), (460, 34)), [{"type": "JumpBarUI", "img": "Fill"}], [
+        ui("Back", rect(**STRETCH), [image((0, 0, 0, 0.45), raycastTarget=False)]),
+        ui("Fill", rect(**STRETCH), [image((0.35, 0.8, 1, 1), imageType="Filled", fillMethod="Horizontal",
+                                           raycastTarget=False)])])
+
+
+def progress_segments():
+    segs = []
+    for i in range(3):
+        segs.append(ui(f"Segment{i + 1}", rect((i / 3, 0), (0, 0), (-10, 0), anchor_max=((i + 1) / 3, 1)),
+                       [image((0, 0, 0, 0.4), raycastTarget=False)], [
+            ui("Fill", rect(**STRETCH), [image((1, 0.85, 0.3, 1), imageType="Filled",
+                                               fillMethod="Horizontal", fillAmount=0, raycastTarget=False),
+                                         {"type": "LevelProgress"}])]))
+    return ui("LevelLayer", rect((0.5, 1), (0, -150), (400, 22)), [{"type": "LevelLayerUI"}], segs)
+
+
+def upgrade_row(key, caption, y):
+    cap = key[0].upper() + key[1:]
+    return ui(cap, rect((0.5, 0.5), (0, y), (560, 90)), [image((1, 1, 1, 0.12), raycastTarget=False)], [
+        ui("Name", rect((0, 0.5), (20, 0), (170, 80), pivot=(0, 0.5)), [label(caption, 34, align="MiddleLeft")]),
+        ui("Level", rect((0, 0.5), (200, 0), (110, 80), pivot=(0, 0.5)), [label("LV1", 34)]),
+        ui("Cost", rect((0, 0.5), (310, 0), (110, 80), pivot=(0, 0.5)), [label("0", 34)]),
+        button("Buy", rect((1, 0.5), (-15, 0), (110, 70), pivot=(1, 0.5)), "UP", (0.3, 0.75, 0.35, 1))])
+
+
+def result_panel():
+    # The panel binds its buttons to its own methods on its first frame: listing the same calls in
+    # the buttons' onClick here as well would run every purchase twice.
+    return ui("ResultPanel", rect(**STRETCH), [
+        image((0, 0, 0, 0.55)),
+        {"type": "GameNextUI", "tip1": "../Tip1", "tip2": "../Tip2",
+         "liveAge": "Box/Age/Value", "getGen": "Box/Gen/Value",
+         "timeLevel": "Box/Time/Level", "timeNeedExp": "Box/Time/Cost", "timeLevelUP": "Box/Time/Buy",
+         "speedLevel": "Box/Speed/Level", "speedNeedExp": "Box/Speed/Cost", "speedLevelUP": "Box/Speed/Buy",
+         "jumpLevel": "Box/Jump/Level", "jumpNeedExp": "Box/Jump/Cost", "jumpLevelUP": "Box/Jump/Buy",
+         "nextButton": "Box/Next"}], [
+        ui("Box", rect((0.5, 0.5), (0, -80), (620, 700)), [image((0.16, 0.13, 0.2, 0.95))], [
+            ui("Age", rect((0.5, 0.5), (0, 290), (560, 80)), [], [
+                ui("Caption", rect((0, 0.5), (20, 0), (300, 80), pivot=(0, 0.5)),
+                   [label("AGE", 40, align="MiddleLeft")]),
+                ui("Value", rect((1, 0.5), (-20, 0), (200, 80), pivot=(1, 0.5)),
+                   [label("0", 48, align="MiddleRight")])]),
+            ui("Gen", rect((0.5, 0.5), (0, 200), (560, 80)), [], [
+                ui("Caption", rect((0, 0.5), (20, 0), (300, 80), pivot=(0, 0.5)),
+                   [label("GEN", 40, align="MiddleLeft")]),
+                ui("Value", rect((1, 0.5), (-20, 0), (200, 80), pivot=(1, 0.5)),
+                   [label("0", 48, (1, 0.85, 0.3, 1), align="MiddleRight")])]),
+            upgrade_row("time", "TIME", 80),
+            upgrade_row("speed", "SPEED", -30),
+            upgrade_row("jump", "JUMP", -140),
+            button("Next", rect((0.5, 0), (0, 40), (300, 96), pivot=(0.5, 0)), "NEXT", (0.95, 0.55, 0.2, 1),
+                   44)])])
+
+
+def canvas():
+    return {"name": "Canvas", "comment": "The screens, laid out for 720 x 1280 and scaled to the screen's width.",
+            "components": [rect(**STRETCH), {"type": "Canvas"},
+                           {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
+                            "referenceResolution": [720, 1280]}],
+            "children": [
+                ui("LevelNum", rect((0.5, 1), (0, -70), (400, 70)), [label("LEVEL1", 52), {"type": "LevelNumUI"}]),
+                progress_segments(),
+                ui("YearMonth", rect((0.5, 1), (0, -230), (400, 90)),
+                   [label("0", 72, (1, 1, 1, 1)), {"type": "YearMonthUI"}]),
+                ui("Gen", rect((1, 1), (-30, -60), (220, 60), pivot=(1, 0.5)), [{"type": "GenUI"}], [
+                    ui("Text", rect(**STRETCH), [label("0", 44, (1, 0.85, 0.3, 1), align="MiddleRight")])]),
+                shoot_bar(),
+                jump_bar(),
+                ui("Tip1", rect((0.5, 1), (0, -330), (600, 80)), [label("LIFE OVER", 56)]),
+                ui("Tip2", rect((0.5, 0), (0, 180), (600, 50)), [label("UPGRADE AND GO ON", 32)]),
+                result_panel(),
+                button("NextButton", rect((0.5, 0), (0, 110), (320, 100)), "SKIP", (0.95, 0.55, 0.2, 1), 44,
+                       [{"type": "NextButtonUI", "recountUIPrefab": "ui/Recount"}]),
+                button("RetryButton", rect((0.5, 0), (0, 110), (320, 100)), "RETRY", (0.4, 0.6, 0.95, 1), 44,
+                       [{"type": "RetryButtonUI"}]),
+            ]}
+
+
+def recount():
+    write("ui/Recount.json", template(
+        ui("Recount", rect((0.5, 0.5), (0, 0), (300, 300)), [{"type": "RecountUI"}], [
+            ui("Text", rect(**STRETCH), [label("3", 200)])]),
+        "The countdown before play, created by the next button when its countdown is on."))
+
+
 def game_scene():
     write("scenes/Game.json", {
         "kind": "scene",
@@ -619,7 +776,7 @@ def game_scene():
             {"name": "Directional Light", "rotation": [50, -30, 0], "components": [
                 {"type": "Light", "lightType": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1,
                  "shadows": "Soft"}]},
-            {"name": "Canvas", "comment": "The screens (shoot bar, HUD, result panel) go here."},
+            canvas(),
         ]}, hand_edited=True)
 
 
@@ -635,4 +792,5 @@ if __name__ == "__main__":
     for lv in LEVELS:
         level(lv)
     catalogue()
+    recount()
     game_scene()
