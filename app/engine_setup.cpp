@@ -41,14 +41,14 @@ void RegisterAllTypes() {
     RegisterAppTypes();
 }
 
-void InstallModules(engine::Engine& engine, bool headless) {
+void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engine::InputBackend> input) {
     engine::LayerMask::ResetNames();
     if (!engine::LoadLayerNames())
         engine::log::Warn("settings/layers.json is missing; only the built-in layers exist");
     engine::SceneManager::Install(engine);
     engine::InstallPhysics(engine);
     // Headless for now: no devices and the null renderer; the window backends replace them.
-    engine::InstallInput(engine, std::make_shared<engine::NullInput>());
+    engine::InstallInput(engine, input ? std::move(input) : std::make_shared<engine::NullInput>());
     engine::InstallRender(engine);
     engine::InstallUi(engine);
     engine::InstallAudio(engine, !headless);

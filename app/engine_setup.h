@@ -5,12 +5,14 @@
 namespace engine {
 class Engine;
 class SdlPlatform;
+class InputBackend;
 }  // namespace engine
 
 /// Registers every component type and asset loader of the engine, the toolkit and the game.
 void RegisterAllTypes();
 /// Installs the engine modules into a new engine (headless: null backends).
-void InstallModules(engine::Engine& engine, bool headless);
+/// `input` replaces the null input backend (scripted taps, the built-in player).
+void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engine::InputBackend> input = nullptr);
 /// The start scene named in settings/app.json ("Start" when the file says nothing).
 std::string StartSceneName();
 /// Makes the window a service of the engine (the input and render modules find

@@ -13,6 +13,8 @@
 #include "engine/assets/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/render_world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_platform.h"
@@ -157,7 +159,15 @@ int LifespanMain(int argc, char** argv) {
         engine::Engine eng;
         engine::Resources::SetRoot(root);
         if (window) InstallWindow(eng, window);
-        InstallModules(eng, headless);
+        // --taps: the primary pointer pressed on exactly those frames (the first frame is 1).
+        std::shared_ptr<engine::ScriptedInput> scripted;
+        if (!opt.taps.empty()) {
+            scripted = std::make_shared<engine::ScriptedInput>();
+            for (int f : opt.taps) scripted->Tap(f, engine::Vector2(360.0f, 640.0f));
+        }
+        InstallModules(eng, headless, scripted);
+        // Nobody looks at a headless frame: skip the draw lists (particles still run).
+        if (auto* rw = eng.GetService<engine::RenderWorld>(); rw && headless) rw->drawCameras = false;
         std::string scene = opt.scene.empty() ? StartSceneName() : opt.scene;
         if (!engine::SceneManager::LoadScene(scene)) {
             std::fprintf(stderr,

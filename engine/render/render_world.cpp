@@ -358,6 +358,7 @@ void RenderWorld::RenderFrame() {
     const float dt = Time::deltaTime();
     for (Renderer* r : renderers())
         if (r->isActiveAndEnabled()) r->Simulate(dt);
+    if (!drawCameras) return;
 
     std::vector<Camera*> cams = cameras();
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });

@@ -83,6 +83,9 @@ public:
     }
 
     // ---- the frame ----
+    /// When false, frames simulate particles and trails but draw no camera:
+    /// a headless run that nobody looks at skips the draw lists entirely.
+    bool drawCameras = true;
     /// Simulates particles and trails, then renders every camera by depth.
     void RenderFrame();
     /// Draws one camera now (also used by Camera::Render).
