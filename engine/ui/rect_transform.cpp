@@ -125,7 +125,9 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     SyncTree();
 }
 
-void RectTransform::Sync() {
+void RectTransform::Sync() { SyncWith(ParentRect()); }
+
+void RectTransform::SyncWith(const Rect& pr) {
     SceneObject* go = gameObject();
     if (go) {
         if (Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
@@ -136,7 +138,6 @@ void RectTransform::Sync() {
         }
     }
     Reconcile();
-    Rect pr = ParentRect();
     Vector2 ref = pr.position() +
                   Vector2::Scale(pr.size(), anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_));
     lastAnchorRef_ = ref;
@@ -146,12 +147,23 @@ void RectTransform::Sync() {
     if (!Same(want, lp)) SetLocalPosition({want.x, want.y, localPosition_.z});
 }
 
-void RectTransform::SyncTree() {
-    Sync();
+void RectTransform::SyncTree() { SyncTreeWith(ParentRect()); }
+
+void RectTransform::SyncTreeWith(const Rect& pr) {
+    SyncWith(pr);
     SceneObject* go = gameObject();
-    if (!go) return;
+    if (!go || go->childCount() == 0) return;
+    // This node's rectangle from the parent's, as rect() computes it (a root
+    // canvas has applied its screen rectangle in SyncWith above).
+    Rect mine;
+    if (Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+        mine = rect();
+    } else {
+        Vector2 size = Vector2::Scale(pr.size(), anchorMax_ - anchorMin_) + sizeDelta_;
+        mine = Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+    }
     for (const auto& ch : go->children())
-        if (auto* rt = dynamic_cast<RectTransform*>(ch->transform())) rt->SyncTree();
+        if (auto* rt = dynamic_cast<RectTransform*>(ch->transform())) rt->SyncTreeWith(mine);
 }
 
 void RectTransform::ForceUpdateRectTransforms() const {

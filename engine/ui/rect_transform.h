@@ -69,6 +69,10 @@ public:
 private:
     [[nodiscard]] Rect ParentRect() const;
     void Sync();
+    /// Sync with the parent's rectangle already known; the walk of a tree
+    /// passes each rectangle down instead of recomputing the chain per node.
+    void SyncWith(const Rect& parentRect);
+    void SyncTreeWith(const Rect& parentRect);
     void Reconcile() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
