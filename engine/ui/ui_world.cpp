@@ -368,7 +368,9 @@ UiWorld* InstallUi(Engine& engine) {
         [e] {
             if (auto* u = e->GetService<UiWorld>()) {
                 u->Layout();
-                u->Draw();
+                // A run that draws no camera (headless, nobody looking) draws no UI either.
+                auto* rw = e->GetService<RenderWorld>();
+                if (!rw || rw->drawCameras) u->Draw();
             }
         },
         10);
