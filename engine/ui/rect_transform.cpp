@@ -127,9 +127,13 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 
 void RectTransform::Sync() { SyncWith(ParentRect()); }
 
-void RectTransform::SyncWith(const Rect& pr) {
+void RectTransform::SyncWith(const Rect& pr) { SyncWith(pr, true); }
+
+void RectTransform::SyncWith(const Rect& pr, bool mayBeRootCanvas) {
     SceneObject* go = gameObject();
-    if (go) {
+    // Only an object without a rectangle above it can be a root canvas; the
+    // tree walk knows that of every child and skips the component search.
+    if (go && mayBeRootCanvas) {
         if (Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
             c->ApplyRootRect();
             lastLocal_ = Vector2(localPosition_.x, localPosition_.y);
@@ -149,21 +153,24 @@ void RectTransform::SyncWith(const Rect& pr) {
 
 void RectTransform::SyncTree() { SyncTreeWith(ParentRect()); }
 
-void RectTransform::SyncTreeWith(const Rect& pr) {
-    SyncWith(pr);
+void RectTransform::SyncTreeWith(const Rect& pr) { SyncTreeWith(pr, true); }
+
+void RectTransform::SyncTreeWith(const Rect& pr, bool mayBeRootCanvas) {
+    SyncWith(pr, mayBeRootCanvas);
     SceneObject* go = gameObject();
     if (!go || go->childCount() == 0) return;
     // This node's rectangle from the parent's, as rect() computes it (a root
     // canvas has applied its screen rectangle in SyncWith above).
     Rect mine;
-    if (Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    Canvas* c = mayBeRootCanvas ? go->GetComponent<Canvas>() : nullptr;
+    if (c && c->isRootCanvas()) {
         mine = rect();
     } else {
         Vector2 size = Vector2::Scale(pr.size(), anchorMax_ - anchorMin_) + sizeDelta_;
         mine = Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
     }
     for (const auto& ch : go->children())
-        if (auto* rt = dynamic_cast<RectTransform*>(ch->transform())) rt->SyncTreeWith(mine);
+        if (auto* rt = dynamic_cast<RectTransform*>(ch->transform())) rt->SyncTreeWith(mine, false);
 }
 
 void RectTransform::ForceUpdateRectTransforms() const {

@@ -73,6 +73,12 @@ private:
     /// passes each rectangle down instead of recomputing the chain per node.
     void SyncWith(const Rect& parentRect);
     void SyncTreeWith(const Rect& parentRect);
+
+private:
+    void SyncWith(const Rect& parentRect, bool mayBeRootCanvas);
+    void SyncTreeWith(const Rect& parentRect, bool mayBeRootCanvas);
+
+public:
     void Reconcile() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};

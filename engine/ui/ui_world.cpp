@@ -367,10 +367,13 @@ UiWorld* InstallUi(Engine& engine) {
         Phase::Render,
         [e] {
             if (auto* u = e->GetService<UiWorld>()) {
-                u->Layout();
-                // A run that draws no camera (headless, nobody looking) draws no UI either.
+                // A run that draws no camera (headless, nobody looking) draws no UI either;
+                // the pointer pass lays the UI out for its hit tests on its own.
                 auto* rw = e->GetService<RenderWorld>();
-                if (!rw || rw->drawCameras) u->Draw();
+                if (!rw || rw->drawCameras) {
+                    u->Layout();
+                    u->Draw();
+                }
             }
         },
         10);
