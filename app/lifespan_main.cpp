@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/auto_player.h"
 #include "app/command_line.h"
 #include "app/engine_setup.h"
 #include "engine/assets/resources.h"
@@ -14,13 +15,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/render/render_world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
+#include "engine/render/render_world.h"
 #include "util/random_helper.h"
 
 #ifndef LIFESPAN_RESOURCES_DIR
@@ -161,9 +162,10 @@ int LifespanMain(int argc, char** argv) {
         if (window) InstallWindow(eng, window);
         // --taps: the primary pointer pressed on exactly those frames (the first frame is 1).
         std::shared_ptr<engine::ScriptedInput> scripted;
+        if (!opt.taps.empty() || opt.autoplay > 0) scripted = std::make_shared<engine::ScriptedInput>();
         if (!opt.taps.empty()) {
-            scripted = std::make_shared<engine::ScriptedInput>();
-            for (int f : opt.taps) scripted->Tap(f, engine::Vector2(360.0f, 640.0f));
+            for (int f : opt.taps)
+                scripted->Tap(f, engine::Vector2(360.0f, 640.0f));
         }
         InstallModules(eng, headless, scripted);
         // Nobody looks at a headless frame: skip the draw lists (particles still run).
@@ -179,12 +181,21 @@ int LifespanMain(int argc, char** argv) {
             if (window) {
                 stats = RunInWindow(eng, *window, opt.screenshot, opt.frames, code);
             } else {
+                // Autoplay runs until the player has played its runs (ten minutes of play per run at most).
                 long long frames =
-                    opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 600LL * opt.autoplay : 600);
-                if (opt.autoplay > 0)
-                    std::printf(
-                        "autoplay: the built-in player is not in this build yet; the start scene runs without input\n");
+                    opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 36000LL * opt.autoplay : 600);
+                AutoPlayer* bot = nullptr;
+                if (opt.autoplay > 0) {
+                    bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+                    bot->input = scripted;
+                    bot->runsWanted = opt.autoplay;
+                }
                 stats = engine::RunHeadless(eng, frames, opt.frameTime);
+                if (bot) {
+                    double speedup = stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0;
+                    std::printf("summary runs=%d sim_seconds=%.2f wall_seconds=%.3f speedup=%.0f\n",
+                                bot->runsDone, stats.simulatedSeconds, stats.wallSeconds, speedup);
+                }
             }
             std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
                         stats.frames, stats.simulatedSeconds, stats.wallSeconds,

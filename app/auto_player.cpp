@@ -1,0 +1,130 @@
+#include "app/auto_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/objects.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
+#include "game/game_next_ui.h"
+#include "game/level_info_config.h"
+#include "game/life_player.h"
+#include "game/player_info.h"
+#include "game/shoot_bar_ui.h"
+
+namespace {
+// Where the bot taps: the middle of the screen (the game reads the press, not the spot).
+const engine::Vector2 kTapPoint{360.0f, 640.0f};
+}  // namespace
+
+void AutoPlayer::Tap() {
+    if (!input) return;
+    input->MouseDownNow(kTapPoint);
+    input->Queue(engine::InputEvent::MouseUp(kTapPoint));
+    tapCooldown_ = 3;
+}
+
+void AutoPlayer::Update() {
+    if (tapCooldown_ > 0) --tapCooldown_;
+    switch (stage_) {
+        case Stage::Aim:
+            Aim();
+            break;
+        case Stage::Launching:
+            if (LifePlayer* lp = LifePlayer::instance.get(); lp && lp->gameObject()->activeInHierarchy())
+                stage_ = Stage::Running;
+            break;
+        case Stage::Running:
+            Run();
+            break;
+        case Stage::Dead:
+            AfterDeath();
+            break;
+    }
+}
+
+void AutoPlayer::Aim() {
+    ShootBarUI* bar = ShootBarUI::instance.get();
+    if (!bar || !bar->enabled() || !bar->gameObject()->activeInHierarchy() || tapCooldown_ > 0) return;
+    float best = 0.0f;
+    for (const auto& z : bar->crList)
+        best = std::max(best, z.rate);
+    float now = bar->GetChooseRate();
+    // Wait for the strongest zone; after a few sweeps take a good one anyway.
+    if (now >= best - 1e-4f || (++aimFrames_ > 600 && now >= best * 0.85f)) {
+        barStrength_ = now;
+        aimFrames_ = 0;
+        Tap();
+        stage_ = Stage::Launching;
+    }
+}
+
+void AutoPlayer::Run() {
+    LifePlayer* lp = LifePlayer::instance.get();
+    if (!lp) return;
+    if (!lp->enabled()) {
+        // Dead: the pay is in the record already.
+        PlayerInfo* pi = PlayerInfo::instance.get();
+        LevelInfoConfig* flow = LevelInfoConfig::instance.get();
+        float base = lp->timeMin + lp->timePluse;
+        float strength = base > 0.0f ? lp->liveTime.mMax / base : 0.0f;
+        std::fprintf(out,
+                     "run=%d level=%d strength=%.3f age_months=%d gen_earned=%d gen_total=%d time_level=%d "
+                     "speed_level=%d jump_level=%d\n",
+                     runsDone + 1, flow ? flow->info.LevelNum : 0, static_cast<double>(strength),
+                     lp->GetMonthTime(), lp->getGen(), pi ? pi->genNum : 0, pi ? pi->timeLevel : 0,
+                     pi ? pi->speedLevel : 0, pi ? pi->jumpLevel : 0);
+        std::fflush(out);
+        stage_ = Stage::Dead;
+        deadFrames_ = 0;
+        return;
+    }
+    if (lp->isJumping || lp->jumpTime < 1.0f || tapCooldown_ > 0 || lp->liveTime.IsColdDown()) return;
+    const engine::Vector3 p = lp->transform()->position();
+    // A jump clears a wall when it starts about a unit before it; a pick-up
+    // hangs at the top of a jump, about three units on.
+    bool jump = false;
+    for (engine::SceneObject* w : engine::FindGameObjectsWithTag("wall")) {
+        float dz = w->transform()->position().z - p.z;
+        if (std::fabs(w->transform()->position().x - p.x) < 2.0f && dz > 0.4f && dz < 1.4f) jump = true;
+    }
+    if (!jump && lp->jumpTime >= 2.0f) {
+        for (engine::SceneObject* it : engine::FindGameObjectsWithTag("item")) {
+            float dz = it->transform()->position().z - p.z;
+            if (std::fabs(it->transform()->position().x - p.x) < 2.0f && dz > 2.4f && dz < 3.2f) jump = true;
+        }
+    }
+    if (jump) Tap();
+}
+
+void AutoPlayer::AfterDeath() {
+    GameNextUI* panel = engine::FindObjectOfType<GameNextUI>();
+    if (!panel) {
+        if (++deadFrames_ > 60 * 30) {
+            std::fprintf(out, "autoplay: the result panel never showed; stopping\n");
+            engine::Application::Quit();
+        }
+        return;
+    }
+    // Cheapest affordable upgrade first, as long as points last.
+    if (PlayerInfo* pi = PlayerInfo::instance.get()) {
+        for (int guard = 0; guard < 100; ++guard) {
+            int levels[3] = {pi->timeLevel, pi->speedLevel, pi->jumpLevel};
+            int bestType = 0, bestCost = 0;
+            for (int t = 1; t <= 3; ++t) {
+                int cost = pi->GetNeedExp(levels[t - 1] + 1);
+                if (cost <= pi->genNum && (bestType == 0 || cost < bestCost)) {
+                    bestType = t;
+                    bestCost = cost;
+                }
+            }
+            if (bestType == 0) break;
+            pi->CheckLevelUP(bestType);
+        }
+    }
+    ++runsDone;
+    // Next is pressed after the last run too, so that a later invocation goes on from the next level.
+    panel->ClickNext();
+    stage_ = Stage::Aim;
+    if (runsDone >= runsWanted) engine::Application::Quit();
+}
