@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/keep_first_instance.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_info_impl.h"
 #include "engine/ui/graphic.h"
@@ -96,12 +97,7 @@ void DebugObject::Describe(engine::TypeInfo& info) {
 }
 
 void DebugObject::Start() {
-    if (instance && instance.get() != this) {
-        engine::Engine::Get().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::Engine::Get().DontDestroyOnLoad(gameObject());
+    if (!KeepFirstInstance(instance, this)) return;
     std::lock_guard<std::mutex> guard(Lock());
     livePanel = this;
 }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/keep_first_instance.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -79,13 +80,7 @@ bool ThreadHelper::IsNeedCheckUpdate() const {
 }
 
 void ThreadHelper::Start() {
-    if (instance && instance.get() != this) {
-        // A later copy (the scene was loaded again): the first one stays.
-        engine::Engine::Get().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::Engine::Get().DontDestroyOnLoad(gameObject());
+    if (!KeepFirstInstance(instance, this)) return;
     std::lock_guard<std::mutex> guard(Lock());
     live = this;
 }

@@ -135,6 +135,14 @@ size_t Capture::Count(std::string_view text) const {
     }));
 }
 
+std::vector<std::string> Capture::AtLeast(Level level) const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<std::string> out;
+    for (const Line& l : state_->lines)
+        if (static_cast<int>(l.level) >= static_cast<int>(level)) out.push_back(l.text);
+    return out;
+}
+
 void Capture::Clear() {
     std::lock_guard lock(state_->mutex);
     state_->lines.clear();

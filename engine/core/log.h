@@ -55,6 +55,8 @@ public:
     /// True when some captured line contains the text.
     [[nodiscard]] bool Contains(std::string_view text) const;
     [[nodiscard]] size_t Count(std::string_view text) const;
+    /// Texts of the captured lines at `level` or above (e.g. every warning and error).
+    [[nodiscard]] std::vector<std::string> AtLeast(Level level) const;
     void Clear();
 
     struct State;

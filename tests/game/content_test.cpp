@@ -48,13 +48,7 @@ protected:
     }
 
     /// Warning and error lines: shipped content loads and plays without any.
-    [[nodiscard]] std::vector<std::string> Faults() const {
-        std::vector<std::string> out;
-        for (const auto& l : log.Lines())
-            if (l.level == engine::log::Level::Warn || l.level == engine::log::Level::Error)
-                out.push_back(l.text);
-        return out;
-    }
+    [[nodiscard]] std::vector<std::string> Faults() const { return log.AtLeast(engine::log::Level::Warn); }
 
     /// True when a collider tagged `tag` overlaps the sphere.
     static bool TaggedAt(Vector3 at, float radius, const char* tag) {

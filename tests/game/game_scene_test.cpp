@@ -45,13 +45,7 @@ protected:
         RandomHelper::SetSeed(3);
     }
 
-    [[nodiscard]] std::vector<std::string> Faults() const {
-        std::vector<std::string> out;
-        for (const auto& l : log.Lines())
-            if (l.level == engine::log::Level::Warn || l.level == engine::log::Level::Error)
-                out.push_back(l.text);
-        return out;
-    }
+    [[nodiscard]] std::vector<std::string> Faults() const { return log.AtLeast(engine::log::Level::Warn); }
     static engine::SceneObject* CanvasChild(const char* path) {
         engine::SceneObject* canvas = engine::Engine::Get().FindActive("Canvas");
         if (!canvas) return nullptr;
