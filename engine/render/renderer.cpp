@@ -119,6 +119,14 @@ bool Renderer::BuildDraws(std::vector<DrawItem>& out) const {
     return true;
 }
 
+void Light::OnEnable() {
+    if (auto* w = RenderWorld::Current()) w->AddLight(this);
+}
+
+void Light::OnDisable() {
+    if (auto* w = RenderWorld::Current()) w->RemoveLight(this);
+}
+
 // ------------------------------------------------------------------ MeshFilter
 
 MeshFilter::MeshFilter(const MeshFilter& other) : Component(other), sharedMesh(other.sharedMesh) {
