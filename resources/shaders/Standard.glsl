@@ -2,6 +2,7 @@
 // the vertex and instance colours and _MainTex.
 //! blend off
 //! zwrite on
+//! cull back
 uniform vec4 _Color = vec4(1.0);
 
 #ifdef VERTEX

@@ -2,6 +2,7 @@
 // (1 - N.V) between _RimMin and _RimMax, _RimColor is added.
 //! blend off
 //! zwrite on
+//! cull back
 uniform vec4 _Color = vec4(1.0);
 uniform vec4 _RimColor = vec4(1.0);
 uniform float _RimMin = 0.5;
