@@ -170,7 +170,7 @@ void Image::PopulateMesh(UIMesh& mesh) const {
     float start = 0.0f, total = -360.0f;
     int o = ((fillOrigin % 4) + 4) % 4;
     if (fillMethod == FillMethod::Radial360) {
-        static const float starts[4] = {-90.0f, 180.0f, 90.0f, 0.0f};  // bottom, left, top, right
+        static const float starts[4] = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
         start = starts[o];
         total = fillClockwise ? -360.0f : 360.0f;
     } else if (fillMethod == FillMethod::Radial180) {
