@@ -20,6 +20,10 @@ struct LaunchOptions {
     bool trace = false;
     int level = 0;  ///< 0: the stored level
     std::string screenshot;
+    /// Frames to write with --screenshot (NAME-<frame>.png each); empty: the last frame only.
+    std::vector<int> screenshotFrames;
+    /// Per-frame times of a windowed run, summarised at the end.
+    bool frameStats = false;
     std::string logFile;
 };
 

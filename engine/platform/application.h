@@ -37,6 +37,8 @@ public:
     virtual void Present() = 0;
     [[nodiscard]] virtual int width() const = 0;
     [[nodiscard]] virtual int height() const = 0;
+    /// Seconds the last Present waited for the frame-rate cap (the rest of it showed the frame).
+    [[nodiscard]] virtual double lastPresentWaitSeconds() const { return 0.0; }
 };
 
 }  // namespace engine
