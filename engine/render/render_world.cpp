@@ -352,8 +352,16 @@ void RenderWorld::RenderCamera(Camera* cam) {
     SetCurrentCamera(prevCam);
 }
 
+Geometry& RenderWorld::FrameGeometry() {
+    if (frameGeometryUsed_ == frameGeometry_.size()) frameGeometry_.push_back(std::make_unique<Geometry>());
+    Geometry& g = *frameGeometry_[frameGeometryUsed_++];
+    g.Clear();
+    return g;
+}
+
 void RenderWorld::RenderFrame() {
     ++frame_;
+    frameGeometryUsed_ = 0;
     backend_->BeginFrame(screenWidth, screenHeight);
     const float dt = Time::deltaTime();
     for (Renderer* r : renderers())

@@ -93,6 +93,9 @@ public:
     /// Ends the frame after overlays: returns idle pool textures.
     void FinishFrame();
     [[nodiscard]] long long frameNumber() const { return frame_; }
+    /// Empty vertex storage that lives until the next frame's render begins:
+    /// producers of CPU-made geometry fill it and point their DrawItem at it.
+    Geometry& FrameGeometry();
 
     /// Collects and sorts what `camera` sees: enabled renderers on active
     /// objects in its culling mask and view, opaque front to back, then
@@ -118,6 +121,8 @@ private:
     std::unordered_map<uint64_t, unsigned long long> writes_;
     std::vector<Ref<Asset>> runtimeAssets_;
     long long frame_ = 0;
+    std::vector<std::unique_ptr<Geometry>> frameGeometry_;  ///< reused from frame to frame
+    size_t frameGeometryUsed_ = 0;
     friend class RenderTexture;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math/math.h"
+#include "engine/render/geometry.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rich_text.h"
@@ -16,23 +17,7 @@ class Canvas;
 class RectTransform;
 
 /// Geometry of a UI graphic in its RectTransform's local space.
-struct UIMesh {
-    std::vector<Vector3> vertices;
-    std::vector<Vector2> uv;
-    std::vector<Color> colors;
-    std::vector<int> indices;
-    void Clear() {
-        vertices.clear();
-        uv.clear();
-        colors.clear();
-        indices.clear();
-    }
-    void AddQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color c);
-    /// Triangle fan from the first point (a convex polygon).
-    void AddFan(const std::vector<Vector2>& points, Color c);
-    /// Area covered, in local units squared.
-    [[nodiscard]] float Area() const;
-};
+using UIMesh = Geometry;
 
 class Graphic : public Behaviour {
 public:

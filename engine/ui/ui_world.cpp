@@ -304,14 +304,15 @@ void UiWorld::Draw() {
     RenderWorld* rw = RenderWorld::Current();
     if (!rw) return;
     std::vector<DrawItem> items;
-    UIMesh scratch;
     for (const auto& e : CollectGraphics()) {
         Graphic* g = e.graphic;
         if (!g->isActiveAndEnabled()) continue;
-        g->PopulateMesh(scratch);
-        if (scratch.indices.empty()) continue;
+        UIMesh& mesh = rw->FrameGeometry();
+        g->PopulateMesh(mesh);
+        if (mesh.empty()) continue;
         DrawItem d;
         d.source = Ref<Object>(g);
+        d.geometry = &mesh;
         d.material = g->material.get();
         d.texture = g->mainTexture();
         d.color = g->color;
