@@ -47,7 +47,8 @@ Usage: lifespan [flags]
   --autoplay N          play N runs with the built-in player and print one line per run
                         (in the window when there is a display, unless --headless)
   --frames N            stop after N frames
-  --frame-time S        seconds per frame when headless (default 1/60)
+  --frame-time S        seconds per frame when headless (default 1/60); in a window,
+                        fixed frames of S drawn as fast as they can be (reproducible runs)
   --seed S              seed of the shared random source (reproducible runs)
   --data-dir DIR        folder of the settings store and other player files
   --resources DIR       resource folder (default: the one built in)
@@ -98,6 +99,7 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
                 error = "--frame-time needs seconds in (0, 1], got '" + v + "'";
                 return std::nullopt;
             }
+            o.frameTimeSet = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             long long s = 0;

@@ -107,7 +107,8 @@ void AddScreenshotFrames(engine::Engine& eng, engine::SdlPlatform& window, const
 /// The game in the window until it closes (or `frames` frames); with a
 /// screenshot path the last frame is written there as PNG.
 engine::RunStats RunInWindow(engine::Engine& eng, engine::SdlPlatform& window, const std::string& screenshot,
-                             long long frames, int& code, engine::FrameStats* frameStats = nullptr) {
+                             long long frames, int& code, engine::FrameStats* frameStats = nullptr,
+                             float fixedFrameTime = 0.0f) {
     engine::FramePixels shot;
     long long frame = 0;
     if (!screenshot.empty()) {
@@ -122,7 +123,7 @@ engine::RunStats RunInWindow(engine::Engine& eng, engine::SdlPlatform& window, c
             },
             1000);
     }
-    engine::RunStats stats = engine::RunWindowed(eng, window, frames, frameStats);
+    engine::RunStats stats = engine::RunWindowed(eng, window, frames, frameStats, fixedFrameTime);
     if (!screenshot.empty()) {
         if (shot.empty()) {
             std::fprintf(stderr, "lifespan: no frame was drawn, so no screenshot was written to '%s'\n",
@@ -234,8 +235,11 @@ int LifespanMain(int argc, char** argv) {
                 int shots = 0;
                 std::vector<int> shotFrames = opt.screenshotFrames;
                 if (!shotFrames.empty()) AddScreenshotFrames(eng, *window, opt.screenshot, shotFrames, shots);
+                // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
+                if (opt.frameTimeSet) engine::Application::targetFrameRate = 0;
                 stats = RunInWindow(eng, *window, shotFrames.empty() ? opt.screenshot : std::string(),
-                                    opt.frames, code, opt.frameStats ? &frameStats : nullptr);
+                                    opt.frames, code, opt.frameStats ? &frameStats : nullptr,
+                                    opt.frameTimeSet ? opt.frameTime : 0.0f);
                 for (int& f : shotFrames)
                     f = std::max(f, 1);
                 std::sort(shotFrames.begin(), shotFrames.end());

@@ -35,7 +35,8 @@ RunStats RunHeadless(Engine& engine, long long frames, float frameTime,
     return stats;
 }
 
-RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFrames, FrameStats* frameStats) {
+RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFrames, FrameStats* frameStats,
+                     float fixedFrameTime) {
     RunStats stats;
     Application::SetPlaying(true);
     Application::ResetQuit();
@@ -65,6 +66,7 @@ RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFram
         auto now = Clock::now();
         float dt = static_cast<float>(std::min(0.1, Seconds(now - last)));
         if (stats.frames == 0) dt = 1.0f / 60.0f;
+        if (fixedFrameTime > 0.0f) dt = fixedFrameTime;
         last = frameStart;
         renderStart = renderEnd = {};
         engine.Step(dt);

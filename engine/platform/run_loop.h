@@ -22,8 +22,9 @@ RunStats RunHeadless(Engine& engine, long long frames, float frameTime,
 
 /// Steps frames in a window until it closes or Application::Quit, with the
 /// measured frame time (capped at 0.1 s) and the backend's pacing. With
-/// `frameStats` each frame's times are added to it.
+/// `frameStats` each frame's times are added to it. A `fixedFrameTime` above
+/// 0 steps frames of that length instead (the same frames as a headless run).
 RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFrames = -1,
-                     FrameStats* frameStats = nullptr);
+                     FrameStats* frameStats = nullptr, float fixedFrameTime = 0.0f);
 
 }  // namespace engine

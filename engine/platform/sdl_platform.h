@@ -59,7 +59,7 @@ public:
     /// closed or (with quitOnEscape) Escape was pressed, and from then on.
     bool PumpEvents() override;
     /// Swaps the buffers, then waits for the frame boundary of
-    /// Application::targetFrameRate (60 when not set).
+    /// Application::targetFrameRate (60 when not set, no wait at 0).
     void Present() override;
     /// Drawable size in pixels (larger than the window's points on high-DPI screens).
     [[nodiscard]] int width() const override { return drawableWidth_; }

@@ -10,6 +10,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/run_loop.h"
+#include "engine/platform/timed_render_backend.h"
 
 namespace engine {
 namespace {
@@ -117,6 +118,50 @@ TEST(FrameStats, AnUntimedBackendIsSaidSoInsteadOfShowingZero) {
     EXPECT_NE(report.find("backend              -         -         -  not timed"), std::string::npos)
         << report;
     EXPECT_NE(report.find("engine           2.000"), std::string::npos) << report;
+}
+
+/// Counts the calls that reach it; drawing takes 2 ms.
+class CountingBackend : public RenderBackend {
+public:
+    int calls = 0;
+    [[nodiscard]] const char* name() const override { return "counting"; }
+    void BeginFrame(int, int) override { ++calls; }
+    void Clear(RenderTexture*, const RectInt&, bool, bool, Color) override { ++calls; }
+    void Draw(RenderTexture*, const CameraState&, const std::vector<DrawItem>&) override {
+        ++calls;
+        std::this_thread::sleep_for(2ms);
+    }
+    void DrawOverlay(RenderTexture*, const std::vector<DrawItem>&) override { ++calls; }
+    void Blit(Texture*, RenderTexture*, Material*, int) override { ++calls; }
+    bool ReadPixels(RenderTexture*, const RectInt&, std::vector<Color32>& out) override {
+        ++calls;
+        out.assign(1, Color32{1, 2, 3, 4});
+        return true;
+    }
+    void ReleaseTarget(RenderTexture*) override { ++calls; }
+    void EndFrame() override { ++calls; }
+};
+
+TEST(TimedRenderBackend, PassesEveryCallOnAndAddsUpTheTimeInside) {
+    auto inner = std::make_shared<CountingBackend>();
+    TimedRenderBackend timed(inner);
+    EXPECT_STREQ(timed.name(), "counting");
+    timed.BeginFrame(4, 4);
+    timed.Clear(nullptr, {0, 0, 4, 4}, true, true, Color::black());
+    timed.Draw(nullptr, CameraState{}, {});
+    timed.DrawOverlay(nullptr, {});
+    timed.Blit(nullptr, nullptr, nullptr, -1);
+    std::vector<Color32> px;
+    EXPECT_TRUE(timed.ReadPixels(nullptr, {0, 0, 1, 1}, px));
+    ASSERT_EQ(px.size(), 1u);
+    EXPECT_EQ(px[0].b, 3);
+    timed.ReleaseTarget(nullptr);
+    timed.EndFrame();
+    EXPECT_EQ(inner->calls, 8);
+    const double s = timed.TakeSeconds();
+    EXPECT_GE(s, 0.002);
+    EXPECT_LT(s, 0.05);
+    EXPECT_EQ(timed.TakeSeconds(), 0.0) << "taking starts the count afresh";
 }
 
 }  // namespace
