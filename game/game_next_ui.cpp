@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/event_dispacher.h"
 #include "game/game_event_str.h"
+#include "game/game_sounds.h"
 #include "game/level_info_config.h"
 #include "game/life_player.h"
 #include "game/player_info.h"
@@ -72,6 +73,7 @@ void GameNextUI::DelayShowNext() {
 
 void GameNextUI::ShowNext() {
     SetPanelActive(true);
+    GameSounds::Play(GameSound::Win);
     FlushData();
 }
 

@@ -20,6 +20,7 @@
 #include "game/event_dispacher.h"
 #include "game/game_event_str.h"
 #include "game/game_model.h"
+#include "game/game_sounds.h"
 #include "game/level_info_config.h"
 #include "game/level_road_creator.h"
 #include "game/player_info.h"
@@ -154,6 +155,7 @@ void LifePlayer::TryTap() {
     isJumping = true;
     upSign = 1.0f;
     jumpTime -= 1.0f;
+    GameSounds::Play(GameSound::Jump);
     GameEvent::send(GameEventStr::flushJumpBarUI);
 }
 
@@ -238,6 +240,7 @@ void LifePlayer::Die(Vector3 p) {
     if (model)
         if (auto* anim = model->GetComponentInChildren<engine::Animator>()) anim->Play("Dead", 0, 0.0f);
     CreateEffect(kDeathSmoke, Vector3(modelPos.x, modelPos.y + 0.3f, modelPos.z), nullptr);
+    GameSounds::Play(GameSound::Death);
 
     if (PlayerInfo* info = PlayerInfo::instance.get()) {
         info->AddGen(getGen());
@@ -283,6 +286,7 @@ void LifePlayer::HandleContact(engine::Collider* other) {
     if (obj->CompareTag("item")) {
         if (obj->destroyPending()) return;  // already taken through another collider this step
         CreateEffect(kItemEffect, p, transform());
+        GameSounds::Play(GameSound::PickUp);
         jumpTime += 1.0f;
         GameEvent::send(GameEventStr::flushJumpBarUI);
         engine::SceneObject* pickup = obj->parent() ? obj->parent() : obj;
@@ -294,6 +298,7 @@ void LifePlayer::HandleContact(engine::Collider* other) {
         liveTime.Update(kWallLife);
         if (moveSpeedPluse > 0.0f) moveSpeedPluse *= kWallBonusKeep;
         CreateEffect(kWallEffect, Vector3(p.x, p.y, p.z + 0.9f), nullptr);
+        GameSounds::Play(GameSound::Wall);
         engine::Engine::Get().Destroy(obj);
     }
 }
