@@ -38,7 +38,9 @@ Usage: lifespan [flags]
   --scene NAME          start in scenes/NAME.json
   --level N             start straight in the game at level N
   --taps F1,F2,...      tap at these frames of the game scene
-  --trace               print the runner's state every physics step
+  --trace               print the run: one line per physics step after a launch,
+                        one per tap, pick-up, wall, model, death and game event
+                        (with --frame-time 0.02 a step is a frame)
   --screenshot FILE     write the last frame as PNG (with --frames N)
   --log-file FILE       also write the log to FILE
   --check-resources     load every file under the resource folder and report

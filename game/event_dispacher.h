@@ -63,6 +63,11 @@ public:
     /// Whether a list exists for the name (lists are never removed).
     [[nodiscard]] bool HasList(std::string_view eventKey) const;
 
+    /// One watcher of every send, called with the name before its delivery
+    /// (also for names nobody listens to). For tracing from outside the game;
+    /// an empty function removes it. It must not send or subscribe.
+    void SetSendObserver(std::function<void(std::string_view)> observer) { sendObserver_ = std::move(observer); }
+
 private:
     EventDispacher() = default;
 
@@ -87,6 +92,7 @@ private:
 
     std::unordered_map<std::string, Listeners, NameHash, std::equal_to<>> eventHandleMap;
     int deliveryDepth_ = 0;
+    std::function<void(std::string_view)> sendObserver_;
     /// Handles removed during a delivery, alive until the outermost delivery ends.
     std::vector<std::shared_ptr<GameHandler>> retired_;
 };
