@@ -2,26 +2,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/register_types.h"
+#include "core/register_types.h"
 #include "data/register_types.h"
+#include "engine/anim/anim_system.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
-#include "core/register_types.h"
-#include "engine/anim/anim_system.h"
-#include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/sdl_platform.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_world.h"
 #include "fx/register_types.h"
-#include "app/register_types.h"
 #include "game/register_types.h"
-#include "ui/register_types.h"
 #include "params/register_types.h"
-#include "engine/platform/sdl_platform.h"
+#include "ui/register_types.h"
 
 void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();

@@ -192,8 +192,8 @@ int LifespanMain(int argc, char** argv) {
             if (LevelInfoConfig* flow = LevelInfoConfig::instance.get()) {
                 flow->info.LevelNum = opt.level;
             } else {
-                std::fprintf(stderr, "lifespan: --level %d: scene '%s' has no level flow; ignored\n", opt.level,
-                             scene.c_str());
+                std::fprintf(stderr, "lifespan: --level %d: scene '%s' has no level flow; ignored\n",
+                             opt.level, scene.c_str());
             }
         }
         if (!loaded) {

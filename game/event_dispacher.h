@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/object.h"
 #include "core/game_handler.h"
+#include "engine/core/object.h"
 
 /// Thrown to the sender when a callback added or removed a handle of the very
 /// event being delivered; delivery stopped after that callback.
@@ -66,7 +66,9 @@ public:
     /// One watcher of every send, called with the name before its delivery
     /// (also for names nobody listens to). For tracing from outside the game;
     /// an empty function removes it. It must not send or subscribe.
-    void SetSendObserver(std::function<void(std::string_view)> observer) { sendObserver_ = std::move(observer); }
+    void SetSendObserver(std::function<void(std::string_view)> observer) {
+        sendObserver_ = std::move(observer);
+    }
 
 private:
     EventDispacher() = default;
