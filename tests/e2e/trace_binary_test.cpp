@@ -15,15 +15,22 @@
 #include <vector>
 
 #include "e2e_world.h"
+#include "engine/prefs/data_dir.h"
+#include "engine/prefs/settings_store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::TraceLine;
 
+fs::path DataDir() {
+    return fs::temp_directory_path() / ("lifespan-trace-" + std::to_string(::getpid()));
+}
+
 /// stdout of the program run with `args` on a fresh data folder; `code` gets its exit status.
-std::string RunProgram(const std::string& args, int& code) {
-    const fs::path data = fs::temp_directory_path() / ("lifespan-trace-" + std::to_string(::getpid()));
+/// With `keep` the folder stays for the caller to read (and remove).
+std::string RunProgram(const std::string& args, int& code, bool keep = false) {
+    const fs::path data = DataDir();
     fs::remove_all(data);
     const std::string cmd = std::string(LIFESPAN_BINARY) +
                             " --headless --frame-time 0.02 --trace --data-dir '" + data.string() + "' " +
@@ -39,7 +46,7 @@ std::string RunProgram(const std::string& args, int& code) {
         code = -1;
     }
     std::error_code ec;
-    fs::remove_all(data, ec);
+    if (!keep) fs::remove_all(data, ec);
     return out;
 }
 
@@ -233,6 +240,28 @@ TEST_F(TracedProgram, TheSameSeedPrintsTheSameTraceAnotherSeedAnother) {
     const std::string other = RunProgram("--seed 8 --frames 1100 --taps 40,200,222", code);
     ASSERT_EQ(code, 0);
     EXPECT_NE(traceOnly(other), traceOnly(*text_));
+}
+
+TEST(LevelFlag, StartsTheGameAtThatLevelAndLeavesTheStoredNumberAlone) {
+    int code = 0;
+    const std::string out = RunProgram("--level 3 --frames 3", code, true);
+    ASSERT_EQ(code, 0) << out;
+    std::string reports;
+    if (std::FILE* f = std::fopen((DataDir() / "analytics.jsonl").c_str(), "r")) {
+        char buf[4096];
+        size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            reports.append(buf, n);
+        std::fclose(f);
+    }
+    bool stored = true;
+    if (auto store = engine::SettingsStore::OpenFile(engine::SettingsStorePath(DataDir().string())))
+        stored = store->HasKey("LevelNum");
+    std::error_code ec;
+    fs::remove_all(DataDir(), ec);
+    EXPECT_NE(reports.find(R"("event":"game_started","level":"3")"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find(R"("level":"1")"), std::string::npos) << reports;
+    EXPECT_FALSE(stored) << "the level number moves only with a next press";
 }
 
 }  // namespace
