@@ -384,4 +384,44 @@ TEST(RunStepByStep, FromFirstStartThroughDeathPayResultUpgradeAndTheNextLevel) {
     }
 }
 
+// The next-level button ("SKIP") and the retry button restart without the
+// panel's own next: the result of the run left behind must not stay open
+// over the new run.
+TEST(RunStepByStep, SkipAndRetryCloseTheResultPanelOfTheRunLeftBehind) {
+    GameWorld g(kSeed);
+    ASSERT_TRUE(g.Start());
+    g.Step(20);
+    g.Tap();
+    auto dieOnce = [&] {
+        LifePlayer* runner = LifePlayer::instance.get();
+        return runner && runner->isDead();
+    };
+    ASSERT_TRUE(g.StepUntil(dieOnce, 3000));
+    engine::SceneObject* panel = g.CanvasChild("ResultPanel");
+    engine::SceneObject* skip = g.CanvasChild("NextButton");
+    ASSERT_TRUE(panel && skip);
+    g.world.StepSeconds(3.1f);
+    ASSERT_TRUE(panel->activeSelf());
+    skip->GetComponent<engine::Button>()->Press();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(g.CanvasChild("Tip1")->activeSelf());
+    EXPECT_FALSE(g.CanvasChild("Tip2")->activeSelf());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("LevelNum"), 2);
+    g.Step(1);
+    EXPECT_EQ(RandomLevelCreator::createdLevel->name, "Level02");
+
+    // The second run ends; a retry pressed before the panel's 2.5 s keeps it closed for good.
+    g.Step(20);
+    g.Tap();
+    ASSERT_TRUE(g.StepUntil(dieOnce, 3000));
+    g.world.StepSeconds(1.0f);
+    GameEvent::send(GameEventStr::ShowRetryUI);
+    g.CanvasChild("RetryButton")->GetComponent<engine::Button>()->Press();
+    g.world.StepSeconds(2.0f);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("LevelNum"), 2);
+    EXPECT_EQ(RandomLevelCreator::createdLevel->name, "Level02");
+    EXPECT_FALSE(LifePlayer::instance->isDead()) << "a fresh runner waits on the new belly";
+}
+
 }  // namespace
