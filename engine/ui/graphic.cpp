@@ -46,7 +46,7 @@ float UIMesh::Area() const {
 // ------------------------------------------------------------------ Graphic
 
 RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return detail::ComponentCast<RectTransform>(transform());
 }
 
 Canvas* Graphic::canvas() const {
