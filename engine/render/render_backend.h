@@ -9,6 +9,7 @@
 
 #include "engine/core/math/math.h"
 #include "engine/core/object.h"
+#include "engine/render/geometry.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -27,13 +28,19 @@ struct CameraState {
     RectInt pixelRect;     ///< area of the target drawn into
     Vector3 position;
     bool orthographic = false;
+    // Lighting: the brightest enabled directional light (none: black) plus ambient.
+    Vector3 lightDirection{0.0f, -1.0f, 0.0f};  ///< world direction the light travels
+    Color lightColor = Color::black();          ///< colour times intensity
+    Color ambient = Color::black();
 };
 
-/// One draw: a mesh (or, with no mesh, the renderer's own geometry such as a
-/// sprite quad, text, particles or a line) with a material at a placement.
+/// One draw: a mesh, or vertices made for this frame (`geometry`: a sprite
+/// quad, glyphs, particles, a line, a UI graphic), with a material at a placement.
 struct DrawItem {
     Ref<Object> source;  ///< the renderer or UI graphic drawn
     Mesh* mesh = nullptr;
+    /// Frame-lived vertices in the space of localToWorld (from RenderWorld::FrameGeometry).
+    const Geometry* geometry = nullptr;
     Material* material = nullptr;
     Texture* texture = nullptr;  ///< main texture when the source supplies one (sprites, UI)
     Color color = Color::white();

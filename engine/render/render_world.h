@@ -16,6 +16,7 @@ namespace engine {
 class Engine;
 class Camera;
 class Renderer;
+class Light;
 class RenderInterpolation;
 class NullRenderBackend;
 struct DrawItem;
@@ -48,6 +49,10 @@ public:
     void AddRenderer(Renderer* r);
     void RemoveRenderer(Renderer* r);
     [[nodiscard]] std::vector<Renderer*> renderers();
+    void AddLight(Light* l);
+    void RemoveLight(Light* l);
+    /// Ambient light added to every lit surface.
+    Color ambientLight{0.42f, 0.44f, 0.5f, 1.0f};
     void AddInterpolator(RenderInterpolation* ri);
     void RemoveInterpolator(RenderInterpolation* ri);
     [[nodiscard]] std::vector<RenderInterpolation*> interpolators();
@@ -93,6 +98,9 @@ public:
     /// Ends the frame after overlays: returns idle pool textures.
     void FinishFrame();
     [[nodiscard]] long long frameNumber() const { return frame_; }
+    /// Empty vertex storage that lives until the next frame's render begins:
+    /// producers of CPU-made geometry fill it and point their DrawItem at it.
+    Geometry& FrameGeometry();
 
     /// Collects and sorts what `camera` sees: enabled renderers on active
     /// objects in its culling mask and view, opaque front to back, then
@@ -119,6 +127,7 @@ private:
     Registry<Camera> cameras_;
     Registry<Renderer> renderers_;
     Registry<RenderInterpolation> interpolators_;
+    Registry<Light> lights_;
     std::vector<std::string> sortingLayers_{"Default"};
     std::vector<std::string> warnedLayers_;
     Ref<RenderTexture> active_;
@@ -126,6 +135,8 @@ private:
     std::unordered_map<uint64_t, unsigned long long> writes_;
     std::vector<Ref<Asset>> runtimeAssets_;
     long long frame_ = 0;
+    std::vector<std::unique_ptr<Geometry>> frameGeometry_;  ///< reused from frame to frame
+    size_t frameGeometryUsed_ = 0;
     friend class RenderTexture;
 };
 
