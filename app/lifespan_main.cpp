@@ -236,10 +236,12 @@ int LifespanMain(int argc, char** argv) {
                 std::vector<int> shotFrames = opt.screenshotFrames;
                 if (!shotFrames.empty()) AddScreenshotFrames(eng, *window, opt.screenshot, shotFrames, shots);
                 // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
+                const int rate = engine::Application::targetFrameRate;
                 if (opt.frameTimeSet) engine::Application::targetFrameRate = 0;
                 stats = RunInWindow(eng, *window, shotFrames.empty() ? opt.screenshot : std::string(),
                                     opt.frames, code, opt.frameStats ? &frameStats : nullptr,
                                     opt.frameTimeSet ? opt.frameTime : 0.0f);
+                engine::Application::targetFrameRate = rate;
                 for (int& f : shotFrames)
                     f = std::max(f, 1);
                 std::sort(shotFrames.begin(), shotFrames.end());
