@@ -55,7 +55,9 @@ Usage: lifespan [flags]
   --scene NAME          start in scenes/NAME.json
   --level N             start straight in the game at level N
   --taps F1,F2,...      tap at these frames of the game scene
-  --trace               print the runner's state every physics step
+  --trace               print the run: one line per physics step after a launch,
+                        one per tap, pick-up, wall, model, death and game event
+                        (with --frame-time 0.02 a step is a frame)
   --screenshot FILE     write the last frame as PNG (with --frames N)
   --screenshot-frames F1,F2,...
                         with --screenshot NAME.png: write those frames as NAME-F1.png, ...

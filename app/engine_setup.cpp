@@ -17,6 +17,7 @@
 #include "engine/input/sdl_input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_world.h"
@@ -58,7 +59,16 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
         }
     }
     engine::InstallInput(engine, input ? std::move(input) : std::make_shared<engine::NullInput>());
-    engine::InstallRender(engine);
+    // With a window the frames are drawn by OpenGL into it; headless keeps the null renderer.
+    std::shared_ptr<engine::RenderBackend> backend;
+    if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
+        backend = std::make_shared<engine::GlRenderBackend>();
+    }
+    auto* render = engine::InstallRender(engine, std::move(backend));
+    if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
+        render->screenWidth = window->width();
+        render->screenHeight = window->height();
+    }
     engine::InstallUi(engine);
     engine::InstallAudio(engine, !headless);
     engine::InstallAnim(engine);
@@ -76,14 +86,10 @@ std::string StartSceneName() {
 
 void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window) {
     engine.SetService<engine::SdlPlatform>(window);
-    // Until the renderer draws the cameras, each frame is the background colour
-    // (a dark blue-grey), so the window shows the run loop is alive. Early in
-    // the render phase so that anything drawn there lands on top.
+    // The screen is the drawable, whatever size the window has now (resizes,
+    // high-DPI): cameras take their aspect and canvas scalers their factor from it
+    // in this frame.
     engine::SdlPlatform* w = window.get();
-    engine.AddHook(
-        engine::Phase::Render, [w] { w->ClearScreen(0.17f, 0.19f, 0.24f); }, -1000);
-    // The screen is the drawable, whatever size the window has now: cameras take
-    // their aspect and canvas scalers their factor from it in this frame.
     engine.AddHook(
         engine::Phase::Input,
         [w] {

@@ -17,5 +17,5 @@ void InstallModules(engine::Engine& engine, bool headless,
 /// The start scene named in settings/app.json ("Start" when the file says nothing).
 std::string StartSceneName();
 /// Makes the window a service of the engine (the input and render modules find
-/// it there) and clears it to the background colour each frame.
+/// it there); the screen size follows the window.
 void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window);

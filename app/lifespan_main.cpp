@@ -1,6 +1,7 @@
 #include "app/lifespan_main.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "app/auto_player.h"
 #include "app/command_line.h"
 #include "app/engine_setup.h"
+#include "app/run_tracer.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
 #include "engine/core/engine.h"
@@ -24,6 +26,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
 #include "engine/render/render_world.h"
+#include "game/level_info_config.h"
 #include "util/random_helper.h"
 
 #ifndef LIFESPAN_RESOURCES_DIR
@@ -216,8 +219,30 @@ int LifespanMain(int argc, char** argv) {
         InstallModules(eng, headless, scripted);
         // Nobody looks at a headless frame: skip the draw lists (particles still run).
         if (auto* rw = eng.GetService<engine::RenderWorld>(); rw && headless) rw->drawCameras = false;
+        // Before the scene loads, so that what its creation sends is traced too.
+        std::unique_ptr<RunTracer> tracer;
+        if (opt.trace) {
+            if (std::fabs(opt.frameTime - 0.02f) > 1e-6f)
+                std::fprintf(stderr,
+                             "lifespan: --trace counts physics steps; with --frame-time %g a frame is not "
+                             "one step (use --frame-time 0.02 to match steps and frames)\n",
+                             static_cast<double>(opt.frameTime));
+            tracer = RunTracer::Install(eng, stdout);
+        }
         std::string scene = opt.scene.empty() ? StartSceneName() : opt.scene;
-        if (!engine::SceneManager::LoadScene(scene)) {
+        bool loaded = engine::SceneManager::LoadScene(scene);
+        if (loaded && opt.level > 0) {
+            // The level flow has read the stored number on creation; the level
+            // itself is built on the first frame, from the number set here. It
+            // is not stored: the stored number moves only with a next press.
+            if (LevelInfoConfig* flow = LevelInfoConfig::instance.get()) {
+                flow->info.LevelNum = opt.level;
+            } else {
+                std::fprintf(stderr, "lifespan: --level %d: scene '%s' has no level flow; ignored\n",
+                             opt.level, scene.c_str());
+            }
+        }
+        if (!loaded) {
             std::fprintf(stderr,
                          "lifespan: cannot start: scene '%s' is missing or broken (see the log above)\n",
                          scene.c_str());
@@ -270,6 +295,7 @@ int LifespanMain(int argc, char** argv) {
                         stats.frames, stats.simulatedSeconds, stats.wallSeconds,
                         stats.maxFrameWallSeconds * 1000.0);
         }
+        tracer.reset();
         engine::Resources::Clear();
     }
     engine::PlayerPrefs::SetStore(nullptr);

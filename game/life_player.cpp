@@ -24,6 +24,7 @@
 #include "game/level_info_config.h"
 #include "game/level_road_creator.h"
 #include "game/player_info.h"
+#include "game/run_observer.h"
 #include "game/v_camera_change.h"
 #include "game/year.h"
 
@@ -123,6 +124,7 @@ void LifePlayer::ShootStart(float shootRate) {
     jumpTimePluse = GetNumByLevel(jumpLevel, jumpTimePerLevel);
     jumpTime = jumpTimePluse + jumpTimeMin;
     if (VCameraChange* c = cams.get()) c->ChangeCamera(1);
+    if (RunObserver* o = RunObserver::Current()) o->OnLaunch(*this, shootRate);
 }
 
 void LifePlayer::Update() {
@@ -151,11 +153,16 @@ void LifePlayer::YearProbe() {
 
 void LifePlayer::TryTap() {
     if (!engine::Input::GetMouseButtonDown(0)) return;
-    if (isJumping || liveTime.IsColdDown() || jumpTime < 1.0f) return;
+    RunObserver* observer = RunObserver::Current();
+    if (isJumping || liveTime.IsColdDown() || jumpTime < 1.0f) {
+        if (observer) observer->OnTap(*this, false);
+        return;
+    }
     isJumping = true;
     upSign = 1.0f;
     jumpTime -= 1.0f;
     GameSounds::Play(GameSound::Jump);
+    if (observer) observer->OnTap(*this, true);
     GameEvent::send(GameEventStr::flushJumpBarUI);
 }
 
@@ -216,6 +223,7 @@ Vector3 LifePlayer::JumpVector() {
 void LifePlayer::Die(Vector3 p) {
     if (dead_) return;
     dead_ = true;
+    if (RunObserver* o = RunObserver::Current()) o->OnDeath(*this);
     SetEnabled(false);
     if (engine::SceneObject* s = shower.get()) s->SetActive(false);
 
@@ -273,6 +281,7 @@ void LifePlayer::CreateType(int vType) {
     model->transform()->SetLocalPosition(offset);
     modelObj = engine::Ref<engine::SceneObject>(model);
     CompmentHelper::GetOrAddCompment<GameModel>(model)->FadeIn();
+    if (RunObserver* o = RunObserver::Current()) o->OnModel(*this, vType);
 }
 
 void LifePlayer::EatItem(::EatItem* vitem) {
@@ -288,6 +297,7 @@ void LifePlayer::HandleContact(engine::Collider* other) {
         CreateEffect(kItemEffect, p, transform());
         GameSounds::Play(GameSound::PickUp);
         jumpTime += 1.0f;
+        if (RunObserver* o = RunObserver::Current()) o->OnItem(*this);
         GameEvent::send(GameEventStr::flushJumpBarUI);
         engine::SceneObject* pickup = obj->parent() ? obj->parent() : obj;
         engine::Engine::Get().Destroy(pickup);
@@ -297,6 +307,7 @@ void LifePlayer::HandleContact(engine::Collider* other) {
         other->SetEnabled(false);
         liveTime.Update(kWallLife);
         if (moveSpeedPluse > 0.0f) moveSpeedPluse *= kWallBonusKeep;
+        if (RunObserver* o = RunObserver::Current()) o->OnWall(*this, obj->name);
         CreateEffect(kWallEffect, Vector3(p.x, p.y, p.z + 0.9f), nullptr);
         GameSounds::Play(GameSound::Wall);
         engine::Engine::Get().Destroy(obj);
