@@ -214,9 +214,11 @@ TEST_F(WindowPictures, AScriptedRunIsDrawnFromTheAimToTheResult) {
         EXPECT_LT(LargestColourShare(*p, levelLabel), 0.995) << "nothing drawn in the level label";
     EXPECT_LT(LargestColourShare(runShot, ageCounter), 0.995) << "nothing drawn in the age counter";
 #ifdef LIFESPAN_TEXT_RENDERER
-    // Glyphs, not boxes: a row through a line of text crosses many edges, a filled rectangle two.
-    EXPECT_GE(MostEdgesInARow(aimShot, levelLabel), 8) << "the level label shows no text";
-    EXPECT_GE(MostEdgesInARow(runShot, ageCounter), 8) << "the age counter shows no text";
+    // Glyphs, not boxes: a row through a line of text crosses an edge at each
+    // side of every stroke, a filled rectangle only two ("LEVEL1"; the age in
+    // months, two digits at least by the frame of the run shot).
+    EXPECT_GE(MostEdgesInARow(aimShot, levelLabel), 10) << "the level label shows no text";
+    EXPECT_GE(MostEdgesInARow(runShot, ageCounter), 4) << "the age counter shows no text";
 #endif
 
     // The result panel's box: 620 x 700 centred 80 below the middle, in its
