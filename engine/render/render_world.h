@@ -4,6 +4,7 @@
 // and the frame render that runs in the frame loop's render phase.
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -120,6 +121,7 @@ private:
     std::vector<Ref<Renderer>> renderers_;
     std::vector<Ref<RenderInterpolation>> interpolators_;
     std::vector<Ref<Light>> lights_;
+    std::vector<std::type_index> plainImageTypes_;  ///< component types without an OnRenderImage of their own
     std::vector<std::string> sortingLayers_{"Default"};
     std::vector<std::string> warnedLayers_;
     Ref<RenderTexture> active_;
