@@ -8,6 +8,10 @@
 //                        rasterising excluded
 //   BM_GameRenderNullCpu the same render phase on the null backend: the
 //                        engine's own traversal, culling, sorting and UI
+//   BM_AutoplayFrameTimesGl / BM_AutoplayRenderNull
+//                        30 s of the built-in player's play: mean, p99 and
+//                        max of whole frames and of the render phase, on GL
+//                        in the window and on the null backend
 //   BM_CubesSubmitGl     N identical cubes plus N spheres: draw calls stay
 //                        flat while instances grow (counters)
 // Counters: draw_calls and items per frame, instances, render_cpu_us.
@@ -15,15 +19,20 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "app/auto_player.h"
 #include "app/engine_setup.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/platform/application.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
@@ -62,7 +71,8 @@ struct GameScene {
     Clock::time_point renderStart;
 
     /// Without a window: the same frames on the null backend (the engine's own work only).
-    explicit GameScene(const std::shared_ptr<SdlPlatform>& window) {
+    /// With `autoplay` the built-in player plays instead of the scripted taps.
+    explicit GameScene(const std::shared_ptr<SdlPlatform>& window, bool autoplay = false) {
         PlayerPrefs::SetStore(prefs.get());
         RegisterAllTypes();
         eng = std::make_unique<Engine>();
@@ -70,8 +80,9 @@ struct GameScene {
         if (window) InstallWindow(*eng, window);
         auto input = std::make_shared<ScriptedInput>();
         // Stop the shoot bar, then jump now and then as the run goes on.
-        for (int f = 40; f < 100000; f += 45)
-            input->Tap(f, Vector2(360.0f, 640.0f));
+        if (!autoplay)
+            for (int f = 40; f < 100000; f += 45)
+                input->Tap(f, Vector2(360.0f, 640.0f));
         InstallModules(*eng, !window, input);
         render = eng->GetService<RenderWorld>();
         gl = dynamic_cast<GlRenderBackend*>(&render->backend());
@@ -82,13 +93,22 @@ struct GameScene {
             [this] { renderSeconds += std::chrono::duration<double>(Clock::now() - renderStart).count(); },
             999);
         SceneManager::LoadScene(StartSceneName());
+        if (autoplay) {
+            auto* bot = SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+            bot->input = input;
+            bot->runsWanted = 1000;
+            bot->out = devNull;
+            return;
+        }
         for (int i = 0; i < 300; ++i)
             Step();
     }
     ~GameScene() {
         eng.reset();
         PlayerPrefs::SetStore(nullptr);
+        if (devNull) std::fclose(devNull);
     }
+    std::FILE* devNull = std::fopen("/dev/null", "w");
     void Step() {
         eng->Step(1.0f / 60.0f);
         if (gl) glFinish();
@@ -165,6 +185,85 @@ void BM_GameRenderNullCpu(benchmark::State& state) {
     Report(state, g, g.renderSeconds);
 }
 BENCHMARK(BM_GameRenderNullCpu)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(2.0);
+
+struct Spread {
+    double mean = 0, p99 = 0, max = 0;
+};
+Spread SpreadOf(std::vector<double> v) {
+    Spread s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    for (double x : v)
+        s.mean += x;
+    s.mean /= static_cast<double>(v.size());
+    s.p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    s.max = v.back();
+    return s;
+}
+
+// 30 s of the built-in player's play (at 60 frames a second) in the window,
+// each frame presented: the frame's wall time (engine step, rasterising,
+// swap) and its render phase, as mean, p99 and max in milliseconds. Run it
+// under xvfb-run for an X window, or as is for the offscreen driver.
+void BM_AutoplayFrameTimesGl(benchmark::State& state) {
+    auto window = Window();
+    if (!window) {
+        state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    const int saved = Application::targetFrameRate;
+    Application::targetFrameRate = 100000;  // no pacing wait: the frame's own cost only
+    for (auto _ : state) {
+        GameScene g(window, true);
+        std::vector<double> frames, renders;
+        frames.reserve(1800);
+        renders.reserve(1800);
+        for (int f = 0; f < 1800; ++f) {
+            const double before = g.renderSeconds;
+            const auto t0 = Clock::now();
+            g.eng->Step(1.0f / 60.0f);
+            window->Present();
+            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            renders.push_back((g.renderSeconds - before) * 1000.0);
+        }
+        // The first frames compile shaders and upload meshes: reported apart.
+        const double first = frames.front();
+        frames.erase(frames.begin(), frames.begin() + 10);
+        renders.erase(renders.begin(), renders.begin() + 10);
+        Spread fs = SpreadOf(frames), rs = SpreadOf(renders);
+        state.counters["frame_mean_ms"] = fs.mean;
+        state.counters["frame_p99_ms"] = fs.p99;
+        state.counters["frame_max_ms"] = fs.max;
+        state.counters["render_mean_ms"] = rs.mean;
+        state.counters["render_p99_ms"] = rs.p99;
+        state.counters["render_max_ms"] = rs.max;
+        state.counters["first_frame_ms"] = first;
+        state.counters["draw_calls"] = g.gl ? g.gl->stats().frameDrawCalls : 0;
+    }
+    Application::targetFrameRate = saved;
+}
+BENCHMARK(BM_AutoplayFrameTimesGl)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same 30 s of play on the null backend: the render phase is then the
+// engine's own work alone (traversal, culling, sorting, UI draw lists).
+void BM_AutoplayRenderNull(benchmark::State& state) {
+    for (auto _ : state) {
+        GameScene g(nullptr, true);
+        std::vector<double> renders;
+        renders.reserve(1800);
+        for (int f = 0; f < 1800; ++f) {
+            const double before = g.renderSeconds;
+            g.eng->Step(1.0f / 60.0f);
+            renders.push_back((g.renderSeconds - before) * 1000.0);
+        }
+        renders.erase(renders.begin(), renders.begin() + 10);
+        Spread rs = SpreadOf(renders);
+        state.counters["render_mean_ms"] = rs.mean;
+        state.counters["render_p99_ms"] = rs.p99;
+        state.counters["render_max_ms"] = rs.max;
+    }
+}
+BENCHMARK(BM_AutoplayRenderNull)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_CubesSubmitGl(benchmark::State& state) {
     auto window = Window();
