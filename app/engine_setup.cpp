@@ -14,10 +14,12 @@
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
 #include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/render_world.h"
+#include "engine/render/screen.h"
 #include "engine/ui/ui_world.h"
 #include "fx/register_types.h"
 #include "game/register_types.h"
@@ -48,7 +50,14 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
         engine::log::Warn("settings/layers.json is missing; only the built-in layers exist");
     engine::SceneManager::Install(engine);
     engine::InstallPhysics(engine);
-    // Headless for now: no devices and the null renderer; the window backends replace them.
+    // The window's mouse, touches and keys, unless a script plays (taps, the built-in player).
+    if (!input && !headless) {
+        if (engine::SdlPlatform* window = engine.GetService<engine::SdlPlatform>()) {
+            auto sdl = std::make_shared<engine::SdlInput>();
+            window->SetEventSink([sdl](const engine::PlatformEvent& e) { sdl->Push(e); });
+            input = std::move(sdl);
+        }
+    }
     engine::InstallInput(engine, input ? std::move(input) : std::make_shared<engine::NullInput>());
     // With a window the frames are drawn by OpenGL into it; headless keeps the null renderer.
     std::shared_ptr<engine::RenderBackend> backend;
@@ -77,17 +86,15 @@ std::string StartSceneName() {
 
 void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window) {
     engine.SetService<engine::SdlPlatform>(window);
-    // The screen follows the window's drawable size (resizes, high-DPI), read
-    // early in the render phase before the cameras draw.
+    // The screen is the drawable, whatever size the window has now (resizes,
+    // high-DPI): cameras take their aspect and canvas scalers their factor from it
+    // in this frame.
     engine::SdlPlatform* w = window.get();
-    engine::Engine* e = &engine;
     engine.AddHook(
-        engine::Phase::Render,
-        [w, e] {
-            if (auto* rw = e->GetService<engine::RenderWorld>()) {
-                rw->screenWidth = w->width();
-                rw->screenHeight = w->height();
-            }
+        engine::Phase::Input,
+        [w] {
+            if (engine::Screen::width() != w->width() || engine::Screen::height() != w->height())
+                engine::Screen::SetResolution(w->width(), w->height());
         },
-        -1000);
+        -2000);
 }

@@ -284,22 +284,47 @@ bool SpriteRenderer::BuildDraws(std::vector<DrawItem>& out) const {
 
 // ------------------------------------------------------------------ TextMesh
 
-Vector2 TextMesh::LocalSize() const {
-    std::string plain = richText ? RichText::StripTags(text) : text;
-    int lines = 1, longest = 0, cur = 0;
-    for (char ch : plain) {
-        if (ch == '\n') {
-            ++lines;
-            longest = std::max(longest, cur);
-            cur = 0;
-        } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
-            ++cur;  // count UTF-8 code points, not bytes
-        }
+int TextMesh::EffectiveFontSize() const {
+    return fontSize > 0 ? fontSize : (font ? font->fontSize : 13);
+}
+
+const TextLayout& TextMesh::layout() const {
+    TextSettings key;
+    key.text = text;
+    key.font = font.get();
+    key.fontSize = EffectiveFontSize();
+    key.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    key.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+    key.richText = richText;
+    key.lineSpacing = lineSpacing;
+    key.tabSize = tabSize;
+    key.boxFromText = true;
+    int a = static_cast<int>(alignment);
+    if (!cache_.valid || cache_.generation != FontCache::generation() || cache_.alignment != a ||
+        !(cache_.key == key)) {
+        cache_.layout = TextLayout::Build(key, a, 0);
+        cache_.key = std::move(key);
+        cache_.alignment = a;
+        cache_.valid = true;
+        cache_.generation = FontCache::generation();
     }
-    longest = std::max(longest, cur);
-    float em =
-        static_cast<float>(fontSize > 0 ? fontSize : (font ? font->fontSize : 13)) * characterSize * 0.1f;
-    return {static_cast<float>(longest) * em * 0.5f, static_cast<float>(lines) * em * lineSpacing};
+    return cache_.layout;
+}
+
+Vector2 TextMesh::LocalSize() const {
+    if (text.empty()) return {0, 0};
+    const TextLayout& l = layout();
+    return Vector2(l.width, l.height) * UnitsPerPixel();
+}
+
+void TextMesh::BuildGeometry(Geometry& out, int part) const {
+    const TextLayout& l = layout();
+    float k = UnitsPerPixel();
+    int a = static_cast<int>(anchor);
+    // The block spans (0, 0) to (width, height); the anchor says which of its points is the origin.
+    Vector2 offset(-(static_cast<float>(a % 3) * 0.5f) * l.width * k,
+                   -(1.0f - static_cast<float>(a / 3) * 0.5f) * l.height * k);
+    l.AppendGeometry(out, part, offset, k, color);
 }
 
 Bounds TextMesh::bounds() const {
@@ -315,10 +340,22 @@ Bounds TextMesh::bounds() const {
 
 bool TextMesh::BuildDraws(std::vector<DrawItem>& out) const {
     if (text.empty()) return false;
-    size_t first = out.size();
-    Renderer::BuildDraws(out);
-    for (size_t i = first; i < out.size(); ++i)
-        out[i].color = color;
+    RenderWorld* rw = RenderWorld::Current();
+    if (!rw) return false;
+    const TextLayout& l = layout();
+    if (l.parts.empty()) return false;
+    std::vector<DrawItem> slots;
+    Renderer::BuildDraws(slots);
+    for (size_t p = 0; p < l.parts.size(); ++p) {
+        Geometry& g = rw->FrameGeometry();
+        BuildGeometry(g, static_cast<int>(p));
+        for (DrawItem d : slots) {
+            d.geometry = &g;
+            d.texture = l.parts[p].texture();
+            d.color = color;
+            out.push_back(d);
+        }
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
+#include "engine/render/text_layout.h"
 
 namespace engine {
 
@@ -169,10 +170,29 @@ public:
 
     [[nodiscard]] Bounds bounds() const override;
     [[nodiscard]] int DefaultQueue() const override { return RenderQueue::Transparent; }
+    /// One draw per glyph atlas page used (per material slot), with glyph quads in local units.
     bool BuildDraws(std::vector<DrawItem>& out) const override;
     static void Describe(TypeInfo& info);
-    /// Size of the text block in local units (monospaced estimate: 0.5 em per glyph).
+    /// Size of the text block in local units.
     [[nodiscard]] Vector2 LocalSize() const;
+    /// The size drawn: `fontSize`, else the font's, else 13.
+    [[nodiscard]] int EffectiveFontSize() const;
+    /// Local units per font pixel (`characterSize` / 10).
+    [[nodiscard]] float UnitsPerPixel() const { return characterSize * 0.1f; }
+    /// The glyph layout (font pixels, block from (0, 0) to its size), cached until a field changes.
+    [[nodiscard]] const TextLayout& layout() const;
+    /// Glyph quads of one part (every part when < 0) in local units, placed by `anchor`.
+    void BuildGeometry(Geometry& out, int part) const;
+
+private:
+    struct LayoutCache {
+        TextSettings key;
+        int alignment = -1;
+        uint64_t generation = 0;
+        bool valid = false;
+        TextLayout layout;
+    };
+    mutable LayoutCache cache_;
 };
 
 /// A polyline with a width that runs from `startWidth` to `endWidth`.

@@ -73,7 +73,7 @@ private:
     std::vector<std::unique_ptr<Sprite>> sprites_;
 };
 
-/// A font file (the glyphs are rasterised by the window backend).
+/// A font file; its glyphs are rasterised into shared atlases by the font cache (font_cache.h).
 class Font : public Asset {
 public:
     /// Absolute path of the .ttf file; empty: the default font.

@@ -170,7 +170,7 @@ void Image::PopulateMesh(UIMesh& mesh) const {
     float start = 0.0f, total = -360.0f;
     int o = ((fillOrigin % 4) + 4) % 4;
     if (fillMethod == FillMethod::Radial360) {
-        static const float starts[4] = {-90.0f, 180.0f, 90.0f, 0.0f};  // bottom, left, top, right
+        static const float starts[4] = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
         start = starts[o];
         total = fillClockwise ? -360.0f : 360.0f;
     } else if (fillMethod == FillMethod::Radial180) {
@@ -229,91 +229,115 @@ std::vector<TextRun> Text::runs() const {
     return RichText::Parse(text, color, static_cast<float>(fontSize), bold, italic);
 }
 
-namespace {
-size_t Glyphs(const std::string& s) {
-    size_t n = 0;
-    for (char ch : s)
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
-    return n;
+TextSettings Text::Settings(float width, float height) const {
+    TextSettings s;
+    s.text = text;
+    s.font = font.get();
+    s.fontSize = fontSize;
+    s.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    s.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+    s.richText = supportRichText;
+    s.lineSpacing = lineSpacing;
+    s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    s.width = width;
+    s.truncate = verticalOverflow == VerticalWrapMode::Truncate;
+    s.height = height;
+    s.bestFit = resizeTextForBestFit;
+    s.minSize = resizeTextMinSize;
+    s.maxSize = resizeTextMaxSize;
+    return s;
 }
-}  // namespace
+
+const TextLayout& Text::layout() const {
+    RectTransform* rt = rectTransform();
+    Rect r = rt ? rt->rect() : Rect(0, 0, 0, 0);
+    TextSettings key = Settings(r.width, r.height);
+    int a = static_cast<int>(alignment);
+    uint64_t gen = FontCache::generation();
+    if (!cache_.valid || cache_.generation != gen || cache_.anchor != a || !(cache_.key == key)) {
+        cache_.layout = TextLayout::Build(key, a % 3, a / 3);
+        cache_.key = std::move(key);
+        cache_.anchor = a;
+        cache_.valid = true;
+        cache_.geometryValid = false;
+        // Rasterising glyphs may have grown a page: the uvs are taken after that.
+        cache_.generation = FontCache::generation();
+    }
+    return cache_.layout;
+}
 
 std::vector<std::string> Text::lines() const {
-    std::string plain = supportRichText ? RichText::StripTags(text) : text;
-    std::vector<std::string> hard;
-    size_t start = 0;
-    for (size_t i = 0; i <= plain.size(); ++i) {
-        if (i == plain.size() || plain[i] == '\n') {
-            hard.push_back(plain.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    RectTransform* rt = rectTransform();
-    if (horizontalOverflow == HorizontalWrapMode::Overflow || !rt) return hard;
-    float glyphW = static_cast<float>(fontSize) * 0.5f;
-    size_t perLine =
-        glyphW > 0 ? static_cast<size_t>(std::max(1.0f, std::floor(rt->rect().width / glyphW))) : 1;
-    std::vector<std::string> out;
-    for (const auto& line : hard) {
-        if (Glyphs(line) <= perLine) {
-            out.push_back(line);
-            continue;
-        }
-        // Break at the last space that fits, else inside the word.
-        std::string cur;
-        std::string rest = line;
-        while (Glyphs(rest) > perLine) {
-            size_t cut = 0, count = 0, lastSpace = std::string::npos;
-            for (size_t i = 0; i < rest.size(); ++i) {
-                if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) {
-                    if (count == perLine) {
-                        cut = i;
-                        break;
-                    }
-                    ++count;
-                }
-                if (rest[i] == ' ') lastSpace = i;
-            }
-            if (cut == 0) break;
-            size_t at = lastSpace != std::string::npos && lastSpace > 0 ? lastSpace : cut;
-            out.push_back(rest.substr(0, at));
-            rest = rest.substr(at < rest.size() && rest[at] == ' ' ? at + 1 : at);
-        }
-        out.push_back(rest);
-    }
-    return out;
+    return layout().lines;
+}
+
+int Text::cachedFontSize() const {
+    return layout().fontSizeUsed;
 }
 
 float Text::preferredWidth() const {
-    float best = 0.0f;
-    for (const auto& r : runs())
-        best += static_cast<float>(Glyphs(r.text)) * r.size * 0.5f;
-    return best;
+    TextSettings key = Settings(0.0f, 0.0f);
+    key.wrap = key.truncate = key.bestFit = false;
+    uint64_t gen = FontCache::generation();
+    if (!widthCache_.valid || widthCache_.generation != gen || !(widthCache_.key == key)) {
+        widthCache_.layout = TextLayout::Build(key, 0, 0, false);
+        widthCache_.key = std::move(key);
+        widthCache_.generation = gen;
+        widthCache_.valid = true;
+    }
+    return widthCache_.layout.width;
 }
 
 float Text::preferredHeight() const {
-    return static_cast<float>(lines().size()) * static_cast<float>(fontSize) * lineSpacing;
+    RectTransform* rt = rectTransform();
+    TextSettings key = Settings(rt ? rt->rect().width : 0.0f, 0.0f);
+    key.truncate = key.bestFit = false;
+    uint64_t gen = FontCache::generation();
+    if (!heightCache_.valid || heightCache_.generation != gen || !(heightCache_.key == key)) {
+        heightCache_.layout = TextLayout::Build(key, 0, 0, false);
+        heightCache_.key = std::move(key);
+        heightCache_.generation = gen;
+        heightCache_.valid = true;
+    }
+    return heightCache_.layout.fullHeight;
 }
 
-void Text::PopulateMesh(UIMesh& mesh) const {
+int Text::partCount() const {
+    if (text.empty() || !rectTransform()) return 0;
+    return static_cast<int>(layout().parts.size());
+}
+
+void Text::PopulatePart(int part, UIMesh& mesh) const {
     mesh.Clear();
     RectTransform* rt = rectTransform();
     if (!rt || text.empty()) return;
-    // One quad per line block; glyph quads are the window backend's business.
+    const TextLayout& l = layout();
+    if (part < 0 || part >= static_cast<int>(l.parts.size())) return;
     Rect r = rt->rect();
-    auto ls = lines();
-    float lineH = static_cast<float>(fontSize) * lineSpacing;
-    int a = static_cast<int>(alignment);
-    float blockH = lineH * static_cast<float>(ls.size());
-    float top = a / 3 == 0 ? r.yMax() : (a / 3 == 1 ? r.center().y + blockH * 0.5f : r.yMin() + blockH);
-    for (size_t i = 0; i < ls.size(); ++i) {
-        float w = static_cast<float>(Glyphs(ls[i])) * static_cast<float>(fontSize) * 0.5f;
-        if (w <= 0.0f) continue;
-        float x0 = a % 3 == 0 ? r.xMin() : (a % 3 == 1 ? r.center().x - w * 0.5f : r.xMax() - w);
-        float y1 = top - lineH * static_cast<float>(i);
-        if (verticalOverflow == VerticalWrapMode::Truncate && y1 - lineH < r.yMin() - 0.01f) break;
-        mesh.AddQuad({x0, y1 - lineH}, {x0 + w, y1}, {0, 0}, {1, 1}, color);
+    // Geometry is remembered too: a text that did not change is a copy per frame.
+    if (!cache_.geometryValid || !(cache_.rect == r) || !(cache_.color == color)) {
+        cache_.parts.assign(l.parts.size(), UIMesh{});
+        for (size_t p = 0; p < l.parts.size(); ++p)
+            l.AppendGeometry(cache_.parts[p], static_cast<int>(p), {r.x, r.y}, 1.0f, color);
+        cache_.rect = r;
+        cache_.color = color;
+        cache_.geometryValid = true;
     }
+    mesh = cache_.parts[static_cast<size_t>(part)];
+}
+
+Texture* Text::partTexture(int part) const {
+    if (text.empty() || !rectTransform()) return nullptr;
+    const TextLayout& l = layout();
+    if (part < 0 || part >= static_cast<int>(l.parts.size())) return nullptr;
+    return l.parts[static_cast<size_t>(part)].texture();
+}
+
+void Text::PopulateMesh(UIMesh& mesh) const {
+    PopulatePart(0, mesh);
+}
+
+Texture* Text::mainTexture() const {
+    return partTexture(0);
 }
 
 }  // namespace engine

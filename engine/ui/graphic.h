@@ -10,6 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/rich_text.h"
 #include "engine/render/sprite.h"
+#include "engine/render/text_layout.h"
 
 namespace engine {
 
@@ -37,6 +38,17 @@ public:
     /// Builds the geometry drawn; leaves it empty when there is nothing to draw.
     virtual void PopulateMesh(UIMesh& mesh) const;
     [[nodiscard]] virtual Texture* mainTexture() const { return nullptr; }
+    /// Draws made for this graphic, one per texture: part 0 is PopulateMesh with
+    /// mainTexture; a text whose runs use several glyph atlases has more.
+    [[nodiscard]] virtual int partCount() const { return 1; }
+    virtual void PopulatePart(int part, UIMesh& mesh) const {
+        if (part == 0) {
+            PopulateMesh(mesh);
+        } else {
+            mesh.Clear();
+        }
+    }
+    [[nodiscard]] virtual Texture* partTexture(int part) const { return part == 0 ? mainTexture() : nullptr; }
     virtual void SetNativeSize() {}
     void SetAllDirty() {}
 
@@ -53,8 +65,8 @@ public:
     enum class Type { Simple, Sliced, Tiled, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
     /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial90: 0 bottom-left,
-    /// 1 top-left, 2 top-right, 3 bottom-right. Radial180 and Radial360: 0 bottom,
-    /// 1 left, 2 top, 3 right.
+    /// 1 top-left, 2 top-right, 3 bottom-right. Radial180: 0 bottom, 1 left, 2 top,
+    /// 3 right. Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
 
     Ref<Sprite> sprite;
@@ -111,12 +123,47 @@ public:
 
     /// Styled runs of the text (one plain run when rich text is off).
     [[nodiscard]] std::vector<TextRun> runs() const;
-    /// Lines after wrapping to the rect's width (monospaced estimate: 0.5 em per glyph).
+    /// Lines after wrapping to the rect's width (all of them, also those truncated).
     [[nodiscard]] std::vector<std::string> lines() const;
+    /// Width of the text on one line per hard break, at `fontSize`.
     [[nodiscard]] float preferredWidth() const;
+    /// Height of every line when wrapped to the rect's width, at `fontSize`.
     [[nodiscard]] float preferredHeight() const;
+    /// The size drawn: `fontSize`, or the best-fit size when that is on.
+    [[nodiscard]] int cachedFontSize() const;
+    /// The layout drawn (glyphs relative to the rect's bottom-left corner); cached
+    /// until a field, the rect or an atlas page changes.
+    [[nodiscard]] const TextLayout& layout() const;
+
     void PopulateMesh(UIMesh& mesh) const override;
+    [[nodiscard]] Texture* mainTexture() const override;
+    [[nodiscard]] int partCount() const override;
+    void PopulatePart(int part, UIMesh& mesh) const override;
+    [[nodiscard]] Texture* partTexture(int part) const override;
     static void Describe(TypeInfo& info);
+
+private:
+    [[nodiscard]] TextSettings Settings(float width, float height) const;
+    // Layouts remembered between frames; a copy starts from the same cache.
+    struct Cache {
+        TextSettings key;
+        int anchor = -1;
+        bool valid = false;
+        uint64_t generation = 0;
+        TextLayout layout;
+        std::vector<UIMesh> parts;  ///< geometry of each part in rect space
+        bool geometryValid = false;
+        Rect rect;
+        Color color;
+    };
+    struct Measure {
+        TextSettings key;
+        bool valid = false;
+        uint64_t generation = 0;
+        TextLayout layout;
+    };
+    mutable Cache cache_;
+    mutable Measure widthCache_, heightCache_;
 };
 
 }  // namespace engine

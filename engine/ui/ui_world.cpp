@@ -307,20 +307,24 @@ void UiWorld::Draw() {
     for (const auto& e : CollectGraphics()) {
         Graphic* g = e.graphic;
         if (!g->isActiveAndEnabled()) continue;
-        UIMesh& mesh = rw->FrameGeometry();
-        g->PopulateMesh(mesh);
-        if (mesh.empty()) continue;
-        DrawItem d;
-        d.source = Ref<Object>(g);
-        d.geometry = &mesh;
-        d.material = g->material.get();
-        d.texture = g->mainTexture();
-        // The vertices carry the graphic's colour; the draw adds the group's fade.
-        d.color = Color(1, 1, 1, CanvasGroup::AlphaFor(g->gameObject()) * g->canvasAlpha);
-        if (RectTransform* rt = g->rectTransform()) d.localToWorld = rt->localToWorldMatrix();
-        d.queue = RenderQueue::Overlay;
-        d.sortingOrder = e.sortingOrder;
-        items.push_back(d);
+        // One draw per texture the graphic uses (a text with bold or sized runs uses several atlases).
+        const int parts = g->partCount();
+        for (int part = 0; part < parts; ++part) {
+            UIMesh& mesh = rw->FrameGeometry();
+            g->PopulatePart(part, mesh);
+            if (mesh.empty()) continue;
+            DrawItem d;
+            d.source = Ref<Object>(g);
+            d.geometry = &mesh;
+            d.material = g->material.get();
+            d.texture = g->partTexture(part);
+            // The vertices carry the graphic's colour; the draw adds the group's fade.
+            d.color = Color(1, 1, 1, CanvasGroup::AlphaFor(g->gameObject()) * g->canvasAlpha);
+            if (RectTransform* rt = g->rectTransform()) d.localToWorld = rt->localToWorldMatrix();
+            d.queue = RenderQueue::Overlay;
+            d.sortingOrder = e.sortingOrder;
+            items.push_back(d);
+        }
     }
     rw->backend().DrawOverlay(nullptr, items);
     rw->NoteWrite(nullptr);

@@ -1,0 +1,181 @@
+// World-space texts and the glyph atlases behind every text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/render/font_cache.h"
+#include "engine/render/render_world.h"
+#include "engine/render/renderer.h"
+#include "engine/render/text_layout.h"
+#include "engine/testing/test_world.h"
+
+namespace engine {
+namespace {
+
+using testing::TestWorld;
+
+struct Extent {
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+};
+
+Extent Of(const Geometry& g) {
+    Extent e;
+    for (const auto& v : g.vertices) {
+        e.x0 = std::min(e.x0, v.x);
+        e.y0 = std::min(e.y0, v.y);
+        e.x1 = std::max(e.x1, v.x);
+        e.y1 = std::max(e.y1, v.y);
+    }
+    return e;
+}
+
+struct TextMeshFixture : ::testing::Test {
+    TestWorld w;
+    TextMesh* Make(const std::string& s, int size, float characterSize) {
+        auto* go = w.Create("label");
+        auto* tm = go->AddComponent<TextMesh>();
+        tm->text = s;
+        tm->fontSize = size;
+        tm->characterSize = characterSize;
+        return tm;
+    }
+};
+
+TEST_F(TextMeshFixture, AnchorPlacesTheBlockAroundTheOrigin) {
+    TextMesh* tm = Make("Jan", 48, 0.06f);
+    const float k = 0.006f;  // world units per font pixel
+    Vector2 size = tm->LocalSize();
+    EXPECT_NEAR(size.x, tm->layout().width * k, 1e-5f);
+    EXPECT_GT(size.x, 0.0f);
+    for (int a = 0; a < 9; ++a) {
+        SCOPED_TRACE(a);
+        tm->anchor = static_cast<TextAnchor>(a);
+        Geometry g;
+        tm->BuildGeometry(g, -1);
+        ASSERT_EQ(g.indices.size(), 3u * 6u);
+        Extent e = Of(g);
+        // Where the origin sits on the block: left/centre/right, upper/middle/lower.
+        const float fx = static_cast<float>(a % 3) * 0.5f, fy = 1.0f - static_cast<float>(a / 3) * 0.5f;
+        const float blockX0 = -fx * size.x, blockY0 = -fy * size.y;
+        EXPECT_GE(e.x0, blockX0 - 0.02f);
+        EXPECT_LE(e.x1, blockX0 + size.x + 0.02f);
+        EXPECT_GE(e.y0, blockY0 - 0.02f);
+        EXPECT_LE(e.y1, blockY0 + size.y + 0.02f);
+        EXPECT_NEAR((e.x0 + e.x1) * 0.5f, blockX0 + size.x * 0.5f, 0.03f);
+        // The drawn bounds agree with the geometry.
+        Bounds b = tm->bounds();
+        EXPECT_NEAR(b.center.x, blockX0 + size.x * 0.5f, 1e-4f);
+        EXPECT_NEAR(b.center.y, blockY0 + size.y * 0.5f, 1e-4f);
+    }
+    // characterSize scales everything about the origin.
+    tm->anchor = TextAnchor::MiddleCenter;
+    Geometry small, big;
+    tm->BuildGeometry(small, -1);
+    tm->characterSize = 0.12f;
+    tm->BuildGeometry(big, -1);
+    Extent es = Of(small), eb = Of(big);
+    EXPECT_NEAR(eb.x1 - eb.x0, 2.0f * (es.x1 - es.x0), 1e-4f);
+    EXPECT_NEAR(eb.y1 - eb.y0, 2.0f * (es.y1 - es.y0), 1e-4f);
+    // A 48 px capital is about 0.7 em high: 48 * 0.73 px at 0.006 units per pixel.
+    tm->characterSize = 0.06f;
+    tm->text = "H";
+    Geometry h;
+    tm->BuildGeometry(h, -1);
+    EXPECT_NEAR(Of(h).y1 - Of(h).y0, 48 * 0.73f * k, 0.03f);
+}
+
+TEST_F(TextMeshFixture, AlignmentLinesUpTheLinesInsideTheBlock) {
+    TextMesh* tm = Make("W\nWWWW", 40, 1.0f);
+    tm->anchor = TextAnchor::UpperLeft;
+    auto firstLine = [&] {
+        Geometry g;
+        tm->BuildGeometry(g, -1);
+        // The first quad is the first line's only glyph.
+        return Vector2(g.vertices[0].x, g.vertices[2].x);
+    };
+    float blockW = tm->LocalSize().x;
+    tm->alignment = TextAlignment::Left;
+    EXPECT_NEAR(firstLine().x, 0.0f, 0.5f);
+    tm->alignment = TextAlignment::Right;
+    EXPECT_NEAR(firstLine().y, blockW, 0.5f);
+    tm->alignment = TextAlignment::Center;
+    Vector2 c = firstLine();
+    EXPECT_NEAR((c.x + c.y) * 0.5f, blockW * 0.5f, 0.5f);
+}
+
+TEST_F(TextMeshFixture, DrawsGlyphQuadsWithTheAtlasTexture) {
+    TextMesh* tm = Make("<color=red>1</color>999 <b>AD</b>", 32, 0.1f);
+    tm->color = Color(0.25f, 0.22f, 0.2f, 1);
+    std::vector<DrawItem> items;
+    ASSERT_TRUE(tm->BuildDraws(items));
+    ASSERT_EQ(items.size(), 2u);  // regular and bold atlases
+    for (const auto& d : items) {
+        ASSERT_NE(d.geometry, nullptr);
+        ASSERT_NE(d.texture, nullptr);
+        EXPECT_EQ(d.queue, RenderQueue::Transparent);
+        EXPECT_EQ(d.color, tm->color);
+    }
+    EXPECT_NE(items[0].texture, items[1].texture);
+    EXPECT_EQ(items[0].geometry->indices.size(), 4u * 6u);
+    EXPECT_EQ(items[1].geometry->indices.size(), 2u * 6u);
+    EXPECT_EQ(items[0].geometry->colors[0], Color::red());
+    EXPECT_EQ(items[0].geometry->colors[4], tm->color);
+    tm->text.clear();
+    items.clear();
+    EXPECT_FALSE(tm->BuildDraws(items));
+}
+
+TEST(FontAtlas, PagesGrowThenSplitAndKeepGlyphsWhereTheyWere) {
+    TestWorld w;
+    FontFace* face = FontCache::Face(std::string(), 200, false);
+    ASSERT_NE(face, nullptr);
+    const uint64_t gen0 = face->generation();
+    const AtlasGlyph first = face->Glyph('M');
+    ASSERT_EQ(first.page, 0);
+    Texture2D* page0 = face->page(0);
+    const uint64_t version0 = page0->version();
+    auto inkAt = [&](const AtlasGlyph& g) {
+        Vector4 uv = face->Uv(g);
+        Texture2D* t = face->page(g.page);
+        // Sum of coverage over the glyph's box, through its normalised uvs.
+        float sum = 0;
+        for (int i = 1; i < 8; ++i)
+            for (int j = 1; j < 8; ++j)
+                sum += t->GetPixelBilinear(uv.x + (uv.z - uv.x) * static_cast<float>(i) / 8.0f,
+                                           uv.y + (uv.w - uv.y) * static_cast<float>(j) / 8.0f)
+                           .a;
+        return sum;
+    };
+    const float inkBefore = inkAt(first);
+    EXPECT_GT(inkBefore, 5.0f);
+    // Many big glyphs: the first page doubles up to its largest size, then a second page opens.
+    for (uint32_t cp = 'A'; cp <= 'z' && face->pageCount() < 2; ++cp)
+        face->Glyph(cp);
+    for (uint32_t cp = 0xC0; cp <= 0x17F && face->pageCount() < 2; ++cp)
+        face->Glyph(cp);
+    EXPECT_EQ(face->pageCount(), 2);
+    EXPECT_EQ(page0->width(), FontFace::kMaxPageSize);
+    EXPECT_GT(face->generation(), gen0);
+    EXPECT_GT(page0->version(), version0);
+    // The first glyph kept its pixels: the same ink under its (recomputed) uvs.
+    EXPECT_NEAR(inkAt(first), inkBefore, 0.5f);
+    EXPECT_EQ(page0->GetPixel(0, 0).r, 1.0f);  // untouched pixels are clear white
+    EXPECT_EQ(page0->GetPixel(0, 0).a, 0.0f);
+}
+
+TEST(FontAtlas, FacesAreSharedPerFileSizeAndWeight) {
+    TestWorld w;
+    FontFace* a = FontCache::Face(nullptr, 24, false);
+    EXPECT_EQ(a, FontCache::Face(std::string(), 24, false));
+    EXPECT_NE(a, FontCache::Face(nullptr, 25, false));
+    FontFace* bold = FontCache::Face(nullptr, 24, true);
+    EXPECT_NE(a, bold);
+    EXPECT_NE(a->path(), bold->path());  // the bold file, not an emboldened regular
+    // A space has an advance and nothing to draw.
+    EXPECT_GT(a->Metrics(' ').advance, 0.0f);
+    EXPECT_EQ(a->Glyph(' ').page, -1);
+}
+
+}  // namespace
+}  // namespace engine
