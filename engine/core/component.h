@@ -80,7 +80,12 @@ public:
     virtual void OnMouseDown() {}
     virtual void OnMouseUp() {}
     virtual void OnMouseUpAsButton() {}
-    virtual void OnRenderImage(RenderTexture* /*src*/, RenderTexture* /*dst*/) {}
+    /// Post-processes a camera's image. Types that keep this base version are
+    /// told apart after their first call (see BaseRenderImageCalls) so that
+    /// a camera whose components never draw renders straight to its target.
+    virtual void OnRenderImage(RenderTexture* src, RenderTexture* dst);
+    /// Counts the calls of the base OnRenderImage (for the frame render).
+    static unsigned long long BaseRenderImageCalls();
     virtual void OnPostRender() {}
     virtual void OnApplicationQuit() {}
 

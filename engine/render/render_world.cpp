@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeindex>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -313,11 +314,16 @@ void RenderWorld::RenderCamera(Camera* cam) {
     const int th = finalTarget ? finalTarget->height() : screenHeight;
 
     // Components that may post-process: everything on the camera's object that is not a drawing part.
+    // Types seen to keep the base OnRenderImage never draw and are left out.
     std::vector<Ref<Component>> effects;
     if (SceneObject* go = cam->gameObject())
-        for (const auto& c : go->components())
-            if (c->enabled() && !c->state().destroyed && !IsDrawingComponent(c.get()))
-                effects.emplace_back(c.get());
+        for (const auto& c : go->components()) {
+            Component* comp = c.get();
+            if (comp->enabled() && !comp->state().destroyed && !IsDrawingComponent(comp) &&
+                std::find(plainImageTypes_.begin(), plainImageTypes_.end(), std::type_index(typeid(*comp))) ==
+                    plainImageTypes_.end())
+                effects.emplace_back(comp);
+        }
 
     RenderTexture* drawTarget = finalTarget;
     if (!effects.empty()) drawTarget = GetTemporary(tw, th, 24, RenderTextureFormat::Default);
@@ -370,7 +376,9 @@ void RenderWorld::RenderCamera(Camera* cam) {
             if (!c || !c->enabled()) continue;
             RenderTexture* dst = GetTemporary(tw, th, 0, RenderTextureFormat::Default);
             unsigned long long before = writes(dst);
+            const unsigned long long baseCalls = Component::BaseRenderImageCalls();
             Guarded(c, "OnRenderImage", [&] { c->OnRenderImage(src, dst); });
+            if (Component::BaseRenderImageCalls() != baseCalls) plainImageTypes_.emplace_back(typeid(*c));
             if (writes(dst) != before) {
                 ReleaseTemporary(src);
                 src = dst;

@@ -4,6 +4,7 @@
 // and the frame render that runs in the frame loop's render phase.
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -128,6 +129,7 @@ private:
     Registry<Renderer> renderers_;
     Registry<RenderInterpolation> interpolators_;
     Registry<Light> lights_;
+    std::vector<std::type_index> plainImageTypes_;  ///< component types without an OnRenderImage of their own
     std::vector<std::string> sortingLayers_{"Default"};
     std::vector<std::string> warnedLayers_;
     Ref<RenderTexture> active_;
