@@ -248,13 +248,29 @@ TextSettings Text::Settings(float width, float height) const {
     return s;
 }
 
+bool Text::Matches(const TextSettings& k, float width, float height) const {
+    // Field by field, so that the common case (nothing changed) copies nothing.
+    bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    bool italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+    return k.font == font.get() && k.fontSize == fontSize && k.bold == bold && k.italic == italic &&
+           k.richText == supportRichText && k.lineSpacing == lineSpacing &&
+           k.wrap == (horizontalOverflow == HorizontalWrapMode::Wrap) && k.width == width &&
+           k.truncate == (verticalOverflow == VerticalWrapMode::Truncate) && k.height == height &&
+           k.bestFit == resizeTextForBestFit && k.minSize == resizeTextMinSize &&
+           k.maxSize == resizeTextMaxSize && k.text == text;
+}
+
 const TextLayout& Text::layout() const {
     RectTransform* rt = rectTransform();
-    Rect r = rt ? rt->rect() : Rect(0, 0, 0, 0);
-    TextSettings key = Settings(r.width, r.height);
+    return LayoutFor(rt ? rt->rect() : Rect(0, 0, 0, 0));
+}
+
+const TextLayout& Text::LayoutFor(const Rect& r) const {
     int a = static_cast<int>(alignment);
     uint64_t gen = FontCache::generation();
-    if (!cache_.valid || cache_.generation != gen || cache_.anchor != a || !(cache_.key == key)) {
+    if (!cache_.valid || cache_.generation != gen || cache_.anchor != a ||
+        !Matches(cache_.key, r.width, r.height)) {
+        TextSettings key = Settings(r.width, r.height);
         cache_.layout = TextLayout::Build(key, a % 3, a / 3);
         cache_.key = std::move(key);
         cache_.anchor = a;
@@ -310,9 +326,9 @@ void Text::PopulatePart(int part, UIMesh& mesh) const {
     mesh.Clear();
     RectTransform* rt = rectTransform();
     if (!rt || text.empty()) return;
-    const TextLayout& l = layout();
-    if (part < 0 || part >= static_cast<int>(l.parts.size())) return;
     Rect r = rt->rect();
+    const TextLayout& l = LayoutFor(r);
+    if (part < 0 || part >= static_cast<int>(l.parts.size())) return;
     // Geometry is remembered too: a text that did not change is a copy per frame.
     if (!cache_.geometryValid || !(cache_.rect == r) || !(cache_.color == color)) {
         cache_.parts.assign(l.parts.size(), UIMesh{});
@@ -327,7 +343,8 @@ void Text::PopulatePart(int part, UIMesh& mesh) const {
 
 Texture* Text::partTexture(int part) const {
     if (text.empty() || !rectTransform()) return nullptr;
-    const TextLayout& l = layout();
+    // Drawn right after PopulatePart: the rect it laid out for is still the one to check against.
+    const TextLayout& l = cache_.geometryValid ? LayoutFor(cache_.rect) : layout();
     if (part < 0 || part >= static_cast<int>(l.parts.size())) return nullptr;
     return l.parts[static_cast<size_t>(part)].texture();
 }

@@ -144,6 +144,8 @@ public:
 
 private:
     [[nodiscard]] TextSettings Settings(float width, float height) const;
+    [[nodiscard]] const TextLayout& LayoutFor(const Rect& r) const;
+    [[nodiscard]] bool Matches(const TextSettings& key, float width, float height) const;
     // Layouts remembered between frames; a copy starts from the same cache.
     struct Cache {
         TextSettings key;
