@@ -260,17 +260,24 @@ bool Text::Matches(const TextSettings& k, float width, float height) const {
            k.maxSize == resizeTextMaxSize && k.text == text;
 }
 
-const TextLayout& Text::layout() const {
-    RectTransform* rt = rectTransform();
-    return LayoutFor(rt ? rt->rect() : Rect(0, 0, 0, 0));
+float Text::PixelScale() const {
+    Canvas* c = canvas();
+    float s = c ? c->rootCanvas()->scaleFactor() : 1.0f;
+    return s > 0.0f && std::isfinite(s) ? s : 1.0f;
 }
 
-const TextLayout& Text::LayoutFor(const Rect& r) const {
+const TextLayout& Text::layout() const {
+    RectTransform* rt = rectTransform();
+    return LayoutFor(rt ? rt->rect() : Rect(0, 0, 0, 0), PixelScale());
+}
+
+const TextLayout& Text::LayoutFor(const Rect& r, float pixelScale) const {
     int a = static_cast<int>(alignment);
     uint64_t gen = FontCache::generation();
     if (!cache_.valid || cache_.generation != gen || cache_.anchor != a ||
-        !Matches(cache_.key, r.width, r.height)) {
+        cache_.key.pixelsPerUnit != pixelScale || !Matches(cache_.key, r.width, r.height)) {
         TextSettings key = Settings(r.width, r.height);
+        key.pixelsPerUnit = pixelScale;
         cache_.layout = TextLayout::Build(key, a % 3, a / 3);
         cache_.key = std::move(key);
         cache_.anchor = a;
@@ -327,7 +334,7 @@ void Text::PopulatePart(int part, UIMesh& mesh) const {
     RectTransform* rt = rectTransform();
     if (!rt || text.empty()) return;
     Rect r = rt->rect();
-    const TextLayout& l = LayoutFor(r);
+    const TextLayout& l = LayoutFor(r, PixelScale());
     if (part < 0 || part >= static_cast<int>(l.parts.size())) return;
     // Geometry is remembered too: a text that did not change is a copy per frame.
     if (!cache_.geometryValid || !(cache_.rect == r) || !(cache_.color == color)) {
@@ -344,7 +351,7 @@ void Text::PopulatePart(int part, UIMesh& mesh) const {
 Texture* Text::partTexture(int part) const {
     if (text.empty() || !rectTransform()) return nullptr;
     // Drawn right after PopulatePart: the rect it laid out for is still the one to check against.
-    const TextLayout& l = cache_.geometryValid ? LayoutFor(cache_.rect) : layout();
+    const TextLayout& l = cache_.geometryValid ? LayoutFor(cache_.rect, cache_.key.pixelsPerUnit) : layout();
     if (part < 0 || part >= static_cast<int>(l.parts.size())) return nullptr;
     return l.parts[static_cast<size_t>(part)].texture();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/render/font_cache.h"
 #include "engine/render/render_world.h"
+#include "engine/render/screen.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -219,6 +220,27 @@ TEST_F(TextFixture, GlyphUvsPointAtTheirInkInTheAtlas) {
                             static_cast<int>(mid.y * tex->height()))
                   .a,
               0.0f);
+}
+
+TEST_F(TextFixture, ScaledCanvasesRasteriseAtTheScreensPixelSize) {
+    Text* t = MakeText("Wide", {300, 100}, 30);
+    Geometry at1;
+    t->PopulateMesh(at1);
+    Texture* tex1 = t->mainTexture();
+    // The scaler (reference 720 x 1280, match width) scales by 1.5 on a 1080 x 1920 screen: glyphs
+    // come from a 45 px atlas, one texel per screen pixel, and keep their size in canvas units.
+    Screen::SetResolution(1080, 1920);
+    Canvas::ForceUpdateCanvases();
+    Geometry at15;
+    t->PopulateMesh(at15);
+    ASSERT_EQ(at15.vertices.size(), at1.vertices.size());
+    EXPECT_NE(t->mainTexture(), tex1);
+    auto* tex = dynamic_cast<Texture2D*>(t->mainTexture());
+    ASSERT_NE(tex, nullptr);
+    float quadW = at15.vertices[2].x - at15.vertices[0].x;
+    float texels = (at15.uv[2].x - at15.uv[0].x) * static_cast<float>(tex->width());
+    EXPECT_NEAR(texels / quadW, 1.5f, 0.01f);
+    EXPECT_NEAR(Bounds(at15).x1 - Bounds(at15).x0, Bounds(at1).x1 - Bounds(at1).x0, 2.0f);
 }
 
 TEST_F(TextFixture, WrapsAtSpacesAndTruncatesLinesThatDoNotFit) {
