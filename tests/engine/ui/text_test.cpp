@@ -399,6 +399,69 @@ TEST_F(TextFixture, Utf8TextsDrawOneGlyphPerCharacter) {
     EXPECT_EQ(AllParts(*t).indices.size(), 4u * 6u);
 }
 
+TEST_F(TextFixture, ArbitraryBytesAndTagsLayOutWithinTheirBox) {
+    // Random mixes of tag pieces, words, line breaks, multi-byte and broken sequences:
+    // never more glyphs than characters, always finite, and every wrapped line inside the width.
+    const char* pieces[] = {"<b>",
+                            "</b>",
+                            "<i>",
+                            "</i>",
+                            "<color=red>",
+                            "</color>",
+                            "<size=30>",
+                            "</size>",
+                            "<size=0>",
+                            "<size=9999>",
+                            "<color=#zz>",
+                            "<",
+                            ">",
+                            " ",
+                            "  ",
+                            "\n",
+                            "\t",
+                            "word",
+                            "W",
+                            "\xC3\xA9",
+                            "\xE2\x82",
+                            "\xFF",
+                            "\xF0\x9F\x98\x80",
+                            "ij"};
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    TextSettings s;
+    for (int round = 0; round < 300; ++round) {
+        s.text.clear();
+        int n = static_cast<int>(next() % 30);
+        for (int k = 0; k < n; ++k)
+            s.text += pieces[next() % (sizeof(pieces) / sizeof(pieces[0]))];
+        s.fontSize = static_cast<int>(next() % 60);
+        s.wrap = next() % 2 == 0;
+        s.truncate = next() % 2 == 0;
+        s.bestFit = next() % 4 == 0;
+        s.width = static_cast<float>(next() % 400);
+        s.height = static_cast<float>(next() % 200);
+        SCOPED_TRACE(s.text);
+        TextLayout l = TextLayout::Build(s, static_cast<int>(next() % 3), static_cast<int>(next() % 3));
+        EXPECT_LE(l.glyphs.size(), DecodeUtf8(s.text).size());
+        for (const auto& g : l.glyphs) {
+            ASSERT_TRUE(std::isfinite(g.min.x) && std::isfinite(g.min.y) && std::isfinite(g.max.x) &&
+                        std::isfinite(g.max.y));
+            EXPECT_LE(g.min.x, g.max.x);
+        }
+        // (A single character wider than the line stays whole on its own line.)
+        const bool everyGlyphFits = s.width >= 200 && s.text.find("9999") == std::string::npos;
+        if (s.wrap && everyGlyphFits) {
+            EXPECT_LE(l.width, s.width + 0.01f);
+        }
+        if (s.truncate) {
+            EXPECT_LE(l.height, s.height + 0.01f);
+        }
+        Geometry geo;
+        l.AppendGeometry(geo, -1, {0, 0}, 1.0f, Color::white());
+        EXPECT_EQ(geo.indices.size(), l.glyphs.size() * 6);
+    }
+}
+
 TEST_F(TextFixture, MissingOrBrokenFontFileFallsBackToTheDefault) {
     FontCache::Clear();  // each bad file is reported once per process
     std::string broken = ::testing::TempDir() + "lifespan_broken_font.ttf";
