@@ -20,6 +20,21 @@ bool ParseFloat(const std::string& s, float& out) {
     }
 }
 
+/// "F1,F2,..." of whole numbers >= 0.
+bool ParseFrameList(const std::string& v, std::vector<int>& out) {
+    size_t start = 0;
+    while (start <= v.size()) {
+        size_t cut = v.find(',', start);
+        std::string item = v.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+        long long f = 0;
+        if (!ParseLong(item, f) || f < 0 || f > 0x7FFFFFFFLL) return false;
+        out.push_back(static_cast<int>(f));
+        if (cut == std::string::npos) break;
+        start = cut + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -30,16 +45,23 @@ Usage: lifespan [flags]
   (no flags)            the game in a window (needs a display)
   --headless            no window, no sound device; frames run as fast as possible
   --autoplay N          play N runs with the built-in player and print one line per run
+                        (in the window when there is a display, unless --headless)
   --frames N            stop after N frames
-  --frame-time S        seconds per frame when headless (default 1/60)
+  --frame-time S        seconds per frame when headless (default 1/60); in a window,
+                        fixed frames of S drawn as fast as they can be (reproducible runs)
   --seed S              seed of the shared random source (reproducible runs)
   --data-dir DIR        folder of the settings store and other player files
   --resources DIR       resource folder (default: the one built in)
   --scene NAME          start in scenes/NAME.json
   --level N             start straight in the game at level N
   --taps F1,F2,...      tap at these frames of the game scene
-  --trace               print the runner's state every physics step
+  --trace               print the run: one line per physics step after a launch,
+                        one per tap, pick-up, wall, model, death and game event
+                        (with --frame-time 0.02 a step is a frame)
   --screenshot FILE     write the last frame as PNG (with --frames N)
+  --screenshot-frames F1,F2,...
+                        with --screenshot NAME.png: write those frames as NAME-F1.png, ...
+  --frame-stats         time every frame of a windowed run; print mean, p99 and max at the end
   --log-file FILE       also write the log to FILE
   --check-resources     load every file under the resource folder and report
   --help                this text
@@ -79,6 +101,7 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
                 error = "--frame-time needs seconds in (0, 1], got '" + v + "'";
                 return std::nullopt;
             }
+            o.frameTimeSet = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             long long s = 0;
@@ -106,20 +129,18 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
             o.level = static_cast<int>(n);
         } else if (a == "--taps") {
             if (!value(v)) return std::nullopt;
-            size_t start = 0;
-            while (start <= v.size()) {
-                size_t cut = v.find(',', start);
-                std::string item =
-                    v.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-                long long f = 0;
-                if (!ParseLong(item, f) || f < 0) {
-                    error = "--taps needs frame numbers separated by commas, got '" + v + "'";
-                    return std::nullopt;
-                }
-                o.taps.push_back(static_cast<int>(f));
-                if (cut == std::string::npos) break;
-                start = cut + 1;
+            if (!ParseFrameList(v, o.taps)) {
+                error = "--taps needs frame numbers separated by commas, got '" + v + "'";
+                return std::nullopt;
             }
+        } else if (a == "--screenshot-frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseFrameList(v, o.screenshotFrames)) {
+                error = "--screenshot-frames needs frame numbers separated by commas, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--resources") {

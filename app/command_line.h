@@ -10,6 +10,8 @@ struct LaunchOptions {
     bool checkResources = false;
     long long frames = -1;  ///< -1: until the game ends (headless: autoplay decides)
     float frameTime = 1.0f / 60.0f;
+    /// --frame-time was given (a window then steps fixed frames too).
+    bool frameTimeSet = false;
     bool seedSet = false;
     unsigned seed = 0;
     std::string dataDir;    ///< empty: the platform data folder
@@ -20,6 +22,10 @@ struct LaunchOptions {
     bool trace = false;
     int level = 0;  ///< 0: the stored level
     std::string screenshot;
+    /// Frames to write with --screenshot (NAME-<frame>.png each); empty: the last frame only.
+    std::vector<int> screenshotFrames;
+    /// Per-frame times of a windowed run, summarised at the end.
+    bool frameStats = false;
     std::string logFile;
 };
 

@@ -2,26 +2,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/register_types.h"
+#include "core/register_types.h"
 #include "data/register_types.h"
+#include "engine/anim/anim_system.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
-#include "core/register_types.h"
-#include "engine/anim/anim_system.h"
-#include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/sdl_platform.h"
+#include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/render_world.h"
+#include "engine/render/screen.h"
 #include "engine/ui/ui_world.h"
 #include "fx/register_types.h"
-#include "app/register_types.h"
 #include "game/register_types.h"
-#include "ui/register_types.h"
 #include "params/register_types.h"
-#include "engine/platform/sdl_platform.h"
+#include "ui/register_types.h"
 
 void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();
@@ -47,9 +50,25 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
         engine::log::Warn("settings/layers.json is missing; only the built-in layers exist");
     engine::SceneManager::Install(engine);
     engine::InstallPhysics(engine);
-    // Headless for now: no devices and the null renderer; the window backends replace them.
+    // The window's mouse, touches and keys, unless a script plays (taps, the built-in player).
+    if (!input && !headless) {
+        if (engine::SdlPlatform* window = engine.GetService<engine::SdlPlatform>()) {
+            auto sdl = std::make_shared<engine::SdlInput>();
+            window->SetEventSink([sdl](const engine::PlatformEvent& e) { sdl->Push(e); });
+            input = std::move(sdl);
+        }
+    }
     engine::InstallInput(engine, input ? std::move(input) : std::make_shared<engine::NullInput>());
-    engine::InstallRender(engine);
+    // With a window the frames are drawn by OpenGL into it; headless keeps the null renderer.
+    std::shared_ptr<engine::RenderBackend> backend;
+    if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
+        backend = std::make_shared<engine::GlRenderBackend>();
+    }
+    auto* render = engine::InstallRender(engine, std::move(backend));
+    if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
+        render->screenWidth = window->width();
+        render->screenHeight = window->height();
+    }
     engine::InstallUi(engine);
     engine::InstallAudio(engine, !headless);
     engine::InstallAnim(engine);
@@ -67,10 +86,15 @@ std::string StartSceneName() {
 
 void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window) {
     engine.SetService<engine::SdlPlatform>(window);
-    // Until the renderer draws the cameras, each frame is the background colour
-    // (a dark blue-grey), so the window shows the run loop is alive. Early in
-    // the render phase so that anything drawn there lands on top.
+    // The screen is the drawable, whatever size the window has now (resizes,
+    // high-DPI): cameras take their aspect and canvas scalers their factor from it
+    // in this frame.
     engine::SdlPlatform* w = window.get();
     engine.AddHook(
-        engine::Phase::Render, [w] { w->ClearScreen(0.17f, 0.19f, 0.24f); }, -1000);
+        engine::Phase::Input,
+        [w] {
+            if (engine::Screen::width() != w->width() || engine::Screen::height() != w->height())
+                engine::Screen::SetResolution(w->width(), w->height());
+        },
+        -2000);
 }

@@ -12,9 +12,10 @@ class InputBackend;
 void RegisterAllTypes();
 /// Installs the engine modules into a new engine (headless: null backends).
 /// `input` replaces the null input backend (scripted taps, the built-in player).
-void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engine::InputBackend> input = nullptr);
+void InstallModules(engine::Engine& engine, bool headless,
+                    std::shared_ptr<engine::InputBackend> input = nullptr);
 /// The start scene named in settings/app.json ("Start" when the file says nothing).
 std::string StartSceneName();
 /// Makes the window a service of the engine (the input and render modules find
-/// it there) and clears it to the background colour each frame.
+/// it there); the screen size follows the window.
 void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window);

@@ -1,5 +1,7 @@
 #include "app/lifespan_main.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,18 +12,21 @@
 #include "app/auto_player.h"
 #include "app/command_line.h"
 #include "app/engine_setup.h"
+#include "app/run_tracer.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/frame_stats.h"
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
 #include "engine/render/render_world.h"
+#include "game/level_info_config.h"
 #include "util/random_helper.h"
 
 #ifndef LIFESPAN_RESOURCES_DIR
@@ -58,10 +63,55 @@ int CheckResources(const std::string& root) {
     return 1;
 }
 
+/// Whether a window can be shown: a display, or a video driver chosen on purpose.
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    // Without a display SDL would quietly fall back to its offscreen driver and
+    // show nothing; a chosen driver (offscreen in CI) is taken as meant.
+    return (display && *display) || (wayland && *wayland) || (driver && *driver);
+}
+
+/// "shots/run.png" and frame 60 give "shots/run-60.png".
+std::string NumberedPath(const std::string& path, int frame) {
+    fs::path p(path);
+    fs::path name = p.stem();
+    name += "-" + std::to_string(frame) + (p.has_extension() ? p.extension().string() : std::string(".png"));
+    return (p.parent_path() / name).string();
+}
+
+/// Writes the frames of --screenshot-frames as NAME-F.png when they are drawn
+/// (frames counted from 1 as the game counts them; 0 is taken as 1) and
+/// counts the files written.
+void AddScreenshotFrames(engine::Engine& eng, engine::SdlPlatform& window, const std::string& screenshot,
+                         std::vector<int> frames, int& written) {
+    for (int& f : frames)
+        f = std::max(f, 1);
+    auto counter = std::make_shared<long long>(0);
+    // Last in the end-of-frame hooks: everything is drawn, the swap has not happened.
+    eng.AddHook(
+        engine::Phase::EndOfFrame,
+        [&window, screenshot, frames, counter, &written] {
+            const long long frame = ++*counter;
+            if (std::find(frames.begin(), frames.end(), frame) == frames.end()) return;
+            const std::string path = NumberedPath(screenshot, static_cast<int>(frame));
+            if (window.SavePng(path)) {
+                ++written;
+                std::printf("lifespan: wrote frame %lld to %s\n", frame, path.c_str());
+            } else {
+                std::fprintf(stderr, "lifespan: frame %lld could not be written to '%s'\n", frame,
+                             path.c_str());
+            }
+        },
+        1000);
+}
+
 /// The game in the window until it closes (or `frames` frames); with a
 /// screenshot path the last frame is written there as PNG.
 engine::RunStats RunInWindow(engine::Engine& eng, engine::SdlPlatform& window, const std::string& screenshot,
-                             long long frames, int& code) {
+                             long long frames, int& code, engine::FrameStats* frameStats = nullptr,
+                             float fixedFrameTime = 0.0f) {
     engine::FramePixels shot;
     long long frame = 0;
     if (!screenshot.empty()) {
@@ -76,7 +126,7 @@ engine::RunStats RunInWindow(engine::Engine& eng, engine::SdlPlatform& window, c
             },
             1000);
     }
-    engine::RunStats stats = engine::RunWindowed(eng, window, frames);
+    engine::RunStats stats = engine::RunWindowed(eng, window, frames, frameStats, fixedFrameTime);
     if (!screenshot.empty()) {
         if (shot.empty()) {
             std::fprintf(stderr, "lifespan: no frame was drawn, so no screenshot was written to '%s'\n",
@@ -117,17 +167,16 @@ int LifespanMain(int argc, char** argv) {
         return 2;
     }
     if (opt.checkResources) return CheckResources(root);
+    if (!opt.screenshotFrames.empty() && opt.screenshot.empty()) {
+        std::fprintf(stderr, "lifespan: --screenshot-frames needs --screenshot NAME.png to name the files\n");
+        return 2;
+    }
 
-    bool headless = opt.headless || opt.autoplay > 0;
+    // The built-in player plays in the window when there is one to show.
+    bool headless = opt.headless || (opt.autoplay > 0 && !HaveDisplay());
     std::shared_ptr<engine::SdlPlatform> window;
     if (!headless) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        // Without a display SDL would quietly fall back to its offscreen driver and
-        // show nothing; a chosen driver (offscreen in CI) is taken as meant.
-        bool haveDisplay = (display && *display) || (wayland && *wayland) || (driver && *driver);
-        if (!haveDisplay) {
+        if (!HaveDisplay()) {
             std::fprintf(stderr,
                          "lifespan: no display found (DISPLAY is not set). Run 'lifespan --headless' or "
                          "'lifespan --headless --autoplay 5' to play without a window.\n");
@@ -170,37 +219,81 @@ int LifespanMain(int argc, char** argv) {
         InstallModules(eng, headless, scripted);
         // Nobody looks at a headless frame: skip the draw lists (particles still run).
         if (auto* rw = eng.GetService<engine::RenderWorld>(); rw && headless) rw->drawCameras = false;
+        // Before the scene loads, so that what its creation sends is traced too.
+        std::unique_ptr<RunTracer> tracer;
+        if (opt.trace) {
+            if (std::fabs(opt.frameTime - 0.02f) > 1e-6f)
+                std::fprintf(stderr,
+                             "lifespan: --trace counts physics steps; with --frame-time %g a frame is not "
+                             "one step (use --frame-time 0.02 to match steps and frames)\n",
+                             static_cast<double>(opt.frameTime));
+            tracer = RunTracer::Install(eng, stdout);
+        }
         std::string scene = opt.scene.empty() ? StartSceneName() : opt.scene;
-        if (!engine::SceneManager::LoadScene(scene)) {
+        bool loaded = engine::SceneManager::LoadScene(scene);
+        if (loaded && opt.level > 0) {
+            // The level flow has read the stored number on creation; the level
+            // itself is built on the first frame, from the number set here. It
+            // is not stored: the stored number moves only with a next press.
+            if (LevelInfoConfig* flow = LevelInfoConfig::instance.get()) {
+                flow->info.LevelNum = opt.level;
+            } else {
+                std::fprintf(stderr, "lifespan: --level %d: scene '%s' has no level flow; ignored\n",
+                             opt.level, scene.c_str());
+            }
+        }
+        if (!loaded) {
             std::fprintf(stderr,
                          "lifespan: cannot start: scene '%s' is missing or broken (see the log above)\n",
                          scene.c_str());
             code = 1;
         } else {
             engine::RunStats stats;
+            AutoPlayer* bot = nullptr;
+            if (opt.autoplay > 0) {
+                bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+                bot->input = scripted;
+                bot->runsWanted = opt.autoplay;
+            }
             if (window) {
-                stats = RunInWindow(eng, *window, opt.screenshot, opt.frames, code);
+                engine::FrameStats frameStats;
+                int shots = 0;
+                std::vector<int> shotFrames = opt.screenshotFrames;
+                if (!shotFrames.empty()) AddScreenshotFrames(eng, *window, opt.screenshot, shotFrames, shots);
+                // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
+                if (opt.frameTimeSet) engine::Application::targetFrameRate = 0;
+                stats = RunInWindow(eng, *window, shotFrames.empty() ? opt.screenshot : std::string(),
+                                    opt.frames, code, opt.frameStats ? &frameStats : nullptr,
+                                    opt.frameTimeSet ? opt.frameTime : 0.0f);
+                for (int& f : shotFrames)
+                    f = std::max(f, 1);
+                std::sort(shotFrames.begin(), shotFrames.end());
+                shotFrames.erase(std::unique(shotFrames.begin(), shotFrames.end()), shotFrames.end());
+                if (shots < static_cast<int>(shotFrames.size())) {
+                    std::fprintf(stderr, "lifespan: %d of the %zu screenshot frames were written\n", shots,
+                                 shotFrames.size());
+                    code = 1;
+                }
+                if (opt.frameStats) std::fputs(frameStats.Report().c_str(), stdout);
             } else {
+                if (opt.frameStats)
+                    std::fprintf(stderr,
+                                 "lifespan: --frame-stats times windowed runs; this run is headless\n");
                 // Autoplay runs until the player has played its runs (ten minutes of play per run at most).
                 long long frames =
                     opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 36000LL * opt.autoplay : 600);
-                AutoPlayer* bot = nullptr;
-                if (opt.autoplay > 0) {
-                    bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
-                    bot->input = scripted;
-                    bot->runsWanted = opt.autoplay;
-                }
                 stats = engine::RunHeadless(eng, frames, opt.frameTime);
-                if (bot) {
-                    double speedup = stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0;
-                    std::printf("summary runs=%d sim_seconds=%.2f wall_seconds=%.3f speedup=%.0f\n",
-                                bot->runsDone, stats.simulatedSeconds, stats.wallSeconds, speedup);
-                }
+            }
+            if (bot) {
+                double speedup = stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0;
+                std::printf("summary runs=%d sim_seconds=%.2f wall_seconds=%.3f speedup=%.0f\n",
+                            bot->runsDone, stats.simulatedSeconds, stats.wallSeconds, speedup);
             }
             std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
                         stats.frames, stats.simulatedSeconds, stats.wallSeconds,
                         stats.maxFrameWallSeconds * 1000.0);
         }
+        tracer.reset();
         engine::Resources::Clear();
     }
     engine::PlayerPrefs::SetStore(nullptr);

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_info_impl.h"
 #include "engine/input/input.h"
+#include "game/game_sounds.h"
 #include "game/jump_bar_ui.h"
 #include "game/life_player.h"
 #include "game/shoot_bar_ui.h"
@@ -57,6 +58,7 @@ void bellyScale::Launch() {
         runner->transform()->SetPosition(transform()->position());
         runner->gameObject()->SetActive(true);
         runner->ShootStart(strength * RandomHelper::Range(0.85f, 1.1f));
+        GameSounds::Play(GameSound::Shot);
     }
     if (JumpBarUI* jb = JumpBarUI::instance.get()) jb->gameObject()->SetActive(true);
     if (bar) bar->gameObject()->SetActive(false);

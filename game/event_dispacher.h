@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/object.h"
 #include "core/game_handler.h"
+#include "engine/core/object.h"
 
 /// Thrown to the sender when a callback added or removed a handle of the very
 /// event being delivered; delivery stopped after that callback.
@@ -63,6 +63,13 @@ public:
     /// Whether a list exists for the name (lists are never removed).
     [[nodiscard]] bool HasList(std::string_view eventKey) const;
 
+    /// One watcher of every send, called with the name before its delivery
+    /// (also for names nobody listens to). For tracing from outside the game;
+    /// an empty function removes it. It must not send or subscribe.
+    void SetSendObserver(std::function<void(std::string_view)> observer) {
+        sendObserver_ = std::move(observer);
+    }
+
 private:
     EventDispacher() = default;
 
@@ -87,6 +94,7 @@ private:
 
     std::unordered_map<std::string, Listeners, NameHash, std::equal_to<>> eventHandleMap;
     int deliveryDepth_ = 0;
+    std::function<void(std::string_view)> sendObserver_;
     /// Handles removed during a delivery, alive until the outermost delivery ends.
     std::vector<std::shared_ptr<GameHandler>> retired_;
 };

@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/event_dispacher.h"
 #include "game/game_event_str.h"
+#include "game/game_sounds.h"
 #include "game/level_info_config.h"
 #include "game/life_player.h"
 #include "game/player_info.h"
@@ -42,6 +43,10 @@ void GameNextUI::Start() {
     const engine::Ref<engine::Object> self(this);
     GameEvent::addListener(GameEventStr::ShowNextUI, self, [this] { DelayShowNext(); });
     GameEvent::addListener(GameEventStr::flushPlayerData, self, [this] { FlushData(); });
+    // The next-level button and the retry button restart without passing
+    // through the panel: without this the last run's result would stay open
+    // over the new run (and its next would skip a level).
+    GameEvent::addListener(GameEventStr::ReStartGame, self, [this] { HideOnRestart(); });
     FlushData();
     BindButton(timeLevelUP, [this] { ClickTimeLevelUP(); });
     BindButton(speedLevelUP, [this] { ClickSpeedLevelUP(); });
@@ -65,13 +70,20 @@ void GameNextUI::DelayShowNext() {
         ShowNext();
         return;
     }
-    FuctionDelayRun::DelayCall(holder, kShowDelay, [self] {
-        if (GameNextUI* ui = self.get()) ui->ShowNext();
+    const int round = showRound_;
+    FuctionDelayRun::DelayCall(holder, kShowDelay, [self, round] {
+        if (GameNextUI* ui = self.get(); ui && ui->showRound_ == round) ui->ShowNext();
     });
+}
+
+void GameNextUI::HideOnRestart() {
+    ++showRound_;
+    SetPanelActive(false);
 }
 
 void GameNextUI::ShowNext() {
     SetPanelActive(true);
+    GameSounds::Play(GameSound::Win);
     FlushData();
 }
 

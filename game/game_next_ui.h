@@ -45,6 +45,10 @@ public:
 
 private:
     void SetPanelActive(bool active);
+    /// On "GE_ReStartGame": closes the panel and drops a show still pending.
+    void HideOnRestart();
+    /// Bumped by every restart; a delayed show of an older run does nothing.
+    int showRound_ = 0;
 };
 
 /// The gen-point counter.

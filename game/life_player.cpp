@@ -20,9 +20,11 @@
 #include "game/event_dispacher.h"
 #include "game/game_event_str.h"
 #include "game/game_model.h"
+#include "game/game_sounds.h"
 #include "game/level_info_config.h"
 #include "game/level_road_creator.h"
 #include "game/player_info.h"
+#include "game/run_observer.h"
 #include "game/v_camera_change.h"
 #include "game/year.h"
 
@@ -122,6 +124,7 @@ void LifePlayer::ShootStart(float shootRate) {
     jumpTimePluse = GetNumByLevel(jumpLevel, jumpTimePerLevel);
     jumpTime = jumpTimePluse + jumpTimeMin;
     if (VCameraChange* c = cams.get()) c->ChangeCamera(1);
+    if (RunObserver* o = RunObserver::Current()) o->OnLaunch(*this, shootRate);
 }
 
 void LifePlayer::Update() {
@@ -150,10 +153,16 @@ void LifePlayer::YearProbe() {
 
 void LifePlayer::TryTap() {
     if (!engine::Input::GetMouseButtonDown(0)) return;
-    if (isJumping || liveTime.IsColdDown() || jumpTime < 1.0f) return;
+    RunObserver* observer = RunObserver::Current();
+    if (isJumping || liveTime.IsColdDown() || jumpTime < 1.0f) {
+        if (observer) observer->OnTap(*this, false);
+        return;
+    }
     isJumping = true;
     upSign = 1.0f;
     jumpTime -= 1.0f;
+    GameSounds::Play(GameSound::Jump);
+    if (observer) observer->OnTap(*this, true);
     GameEvent::send(GameEventStr::flushJumpBarUI);
 }
 
@@ -214,6 +223,7 @@ Vector3 LifePlayer::JumpVector() {
 void LifePlayer::Die(Vector3 p) {
     if (dead_) return;
     dead_ = true;
+    if (RunObserver* o = RunObserver::Current()) o->OnDeath(*this);
     SetEnabled(false);
     if (engine::SceneObject* s = shower.get()) s->SetActive(false);
 
@@ -238,6 +248,7 @@ void LifePlayer::Die(Vector3 p) {
     if (model)
         if (auto* anim = model->GetComponentInChildren<engine::Animator>()) anim->Play("Dead", 0, 0.0f);
     CreateEffect(kDeathSmoke, Vector3(modelPos.x, modelPos.y + 0.3f, modelPos.z), nullptr);
+    GameSounds::Play(GameSound::Death);
 
     if (PlayerInfo* info = PlayerInfo::instance.get()) {
         info->AddGen(getGen());
@@ -270,6 +281,7 @@ void LifePlayer::CreateType(int vType) {
     model->transform()->SetLocalPosition(offset);
     modelObj = engine::Ref<engine::SceneObject>(model);
     CompmentHelper::GetOrAddCompment<GameModel>(model)->FadeIn();
+    if (RunObserver* o = RunObserver::Current()) o->OnModel(*this, vType);
 }
 
 void LifePlayer::EatItem(::EatItem* vitem) {
@@ -283,7 +295,9 @@ void LifePlayer::HandleContact(engine::Collider* other) {
     if (obj->CompareTag("item")) {
         if (obj->destroyPending()) return;  // already taken through another collider this step
         CreateEffect(kItemEffect, p, transform());
+        GameSounds::Play(GameSound::PickUp);
         jumpTime += 1.0f;
+        if (RunObserver* o = RunObserver::Current()) o->OnItem(*this);
         GameEvent::send(GameEventStr::flushJumpBarUI);
         engine::SceneObject* pickup = obj->parent() ? obj->parent() : obj;
         engine::Engine::Get().Destroy(pickup);
@@ -293,7 +307,9 @@ void LifePlayer::HandleContact(engine::Collider* other) {
         other->SetEnabled(false);
         liveTime.Update(kWallLife);
         if (moveSpeedPluse > 0.0f) moveSpeedPluse *= kWallBonusKeep;
+        if (RunObserver* o = RunObserver::Current()) o->OnWall(*this, obj->name);
         CreateEffect(kWallEffect, Vector3(p.x, p.y, p.z + 0.9f), nullptr);
+        GameSounds::Play(GameSound::Wall);
         engine::Engine::Get().Destroy(obj);
     }
 }

@@ -8,6 +8,7 @@
 #include "game/event_sender.h"
 #include "game/game_model.h"
 #include "game/game_next_ui.h"
+#include "game/game_sounds.h"
 #include "game/jump_bar_ui.h"
 #include "game/level_info_config.h"
 #include "game/level_prefab_config.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<RandomLevelCreator>("RandomLevelCreator");
     engine::TypeRegistry::Register<LifePlayer>("LifePlayer");
     engine::TypeRegistry::Register<GameModel>("GameModel");
+    engine::TypeRegistry::Register<GameSounds>("GameSounds");
     engine::TypeRegistry::Register<TriggerOBJ>("TriggerOBJ");
     engine::TypeRegistry::Register<EatItem>("EatItem");
     engine::TypeRegistry::Register<ColliderLevelChange>("ColliderLevelChange");

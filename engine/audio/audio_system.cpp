@@ -82,10 +82,12 @@ AudioSystem* InstallAudio(Engine& engine, bool realDevice, const std::string& de
         backend = CreateOpenALAudioBackend(deviceName, error);
         if (!backend) log::Warn("audio: {}; sound is off (null backend)", error);
     }
+    // No device: the warning above is the one line about it.
+    const bool fellBack = realDevice && !backend;
     if (!backend) backend = CreateNullAudioBackend();
-    if (realDevice) {
+    if (realDevice && !fellBack) {
         log::Info("audio: {} backend", backend->name());
-    } else {
+    } else if (!fellBack) {
         log::Debug("audio: {} backend", backend->name());
     }
     if (AudioSystem* existing = engine.GetService<AudioSystem>()) {

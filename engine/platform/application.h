@@ -8,7 +8,7 @@ class Application {
 public:
     [[nodiscard]] static bool isPlaying() { return playing_; }
     static void SetPlaying(bool p) { playing_ = p; }
-    /// Wanted frames per second in a window (-1: the platform's default of 60).
+    /// Wanted frames per second in a window (-1: the platform's default of 60; 0: no cap).
     static inline int targetFrameRate = -1;
     /// Folder of the player's files (settings store, records, screenshots).
     [[nodiscard]] static const std::string& dataPath() { return dataPath_; }
@@ -37,6 +37,8 @@ public:
     virtual void Present() = 0;
     [[nodiscard]] virtual int width() const = 0;
     [[nodiscard]] virtual int height() const = 0;
+    /// Seconds the last Present waited for the frame-rate cap (the rest of it showed the frame).
+    [[nodiscard]] virtual double lastPresentWaitSeconds() const { return 0.0; }
 };
 
 }  // namespace engine

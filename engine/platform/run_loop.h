@@ -5,6 +5,7 @@ namespace engine {
 
 class Engine;
 class PlatformBackend;
+class FrameStats;
 
 struct RunStats {
     long long frames = 0;
@@ -20,7 +21,10 @@ RunStats RunHeadless(Engine& engine, long long frames, float frameTime,
                      const std::function<bool(long long frame)>& afterFrame = {});
 
 /// Steps frames in a window until it closes or Application::Quit, with the
-/// measured frame time (capped at 0.1 s) and the backend's pacing.
-RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFrames = -1);
+/// measured frame time (capped at 0.1 s) and the backend's pacing. With
+/// `frameStats` each frame's times are added to it. A `fixedFrameTime` above
+/// 0 steps frames of that length instead (the same frames as a headless run).
+RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFrames = -1,
+                     FrameStats* frameStats = nullptr, float fixedFrameTime = 0.0f);
 
 }  // namespace engine

@@ -364,8 +364,10 @@ void SdlPlatform::Translate(const SDL_Event& e) {
 
 void SdlPlatform::Present() {
     SDL_GL_SwapWindow(window_);
-    pacer_.SetTargetFps(Application::targetFrameRate > 0 ? Application::targetFrameRate : 60);
+    pacer_.SetTargetFps(Application::targetFrameRate >= 0 ? Application::targetFrameRate : 60);
+    const auto before = FramePacer::Clock::now();
     pacer_.Wait();
+    lastWait_ = std::chrono::duration<double>(FramePacer::Clock::now() - before).count();
 }
 
 void SdlPlatform::ClearScreen(float r, float g, float b, float a) {

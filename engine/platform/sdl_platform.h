@@ -59,11 +59,12 @@ public:
     /// closed or (with quitOnEscape) Escape was pressed, and from then on.
     bool PumpEvents() override;
     /// Swaps the buffers, then waits for the frame boundary of
-    /// Application::targetFrameRate (60 when not set).
+    /// Application::targetFrameRate (60 when not set, no wait at 0).
     void Present() override;
     /// Drawable size in pixels (larger than the window's points on high-DPI screens).
     [[nodiscard]] int width() const override { return drawableWidth_; }
     [[nodiscard]] int height() const override { return drawableHeight_; }
+    [[nodiscard]] double lastPresentWaitSeconds() const override { return lastWait_; }
     /// Window size in screen points.
     [[nodiscard]] WindowSize windowSize() const { return {windowWidth_, windowHeight_}; }
 
@@ -118,6 +119,7 @@ private:
     std::function<void(int, int)> onResize_;
     std::vector<std::optional<std::int64_t>> touchSlots_;
     FramePacer pacer_;
+    double lastWait_ = 0.0;
 };
 
 }  // namespace engine

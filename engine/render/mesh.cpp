@@ -13,9 +13,11 @@ void Mesh::Clear() {
     colors.clear();
     triangles.clear();
     bounds = {};
+    ++version_;
 }
 
 void Mesh::RecalculateBounds() {
+    ++version_;
     if (vertices.empty()) {
         bounds = {};
         return;
@@ -29,6 +31,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
+    ++version_;
     normals.assign(vertices.size(), Vector3::zero());
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];

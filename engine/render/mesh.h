@@ -1,11 +1,12 @@
 #pragma once
 // Triangle meshes and the built-in primitives.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/asset.h"
-#include "engine/core/math/math.h"
 #include "engine/core/math/bounds.h"
+#include "engine/core/math/math.h"
 
 namespace engine {
 
@@ -26,6 +27,10 @@ public:
     void Clear();
     void RecalculateBounds();
     void RecalculateNormals();
+    /// Bumped by Clear, RecalculateBounds, RecalculateNormals and MarkModified:
+    /// a GPU backend uploads a mesh once and again only when this (or a count) changes.
+    [[nodiscard]] uint64_t version() const { return version_; }
+    void MarkModified() { ++version_; }
     /// False (with a reason) when an index is out of range or the index count is not a multiple of 3.
     [[nodiscard]] bool Validate(std::string* why = nullptr) const;
 
@@ -37,6 +42,9 @@ public:
     static Mesh* Builtin(const std::string& path);
     /// Resource path of a built-in primitive ("builtin/cube").
     static std::string BuiltinPath(PrimitiveType type);
+
+private:
+    uint64_t version_ = 1;
 };
 
 }  // namespace engine

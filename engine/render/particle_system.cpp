@@ -4,7 +4,9 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/render_world.h"
 
 namespace engine {
 
@@ -211,10 +213,37 @@ bool ParticleSystem::BuildDraws(std::vector<DrawItem>& out) const {
     if (particles_.empty()) return false;
     size_t first = out.size();
     Renderer::BuildDraws(out);
+    // One quad per particle in world space, turned to face the camera being rendered.
+    RenderWorld* w = RenderWorld::Current();
+    Geometry* g = w ? &w->FrameGeometry() : nullptr;
+    if (g) {
+        const Transform* t = transform();
+        const bool local = simulationSpace == ParticleSystemSimulationSpace::Local && t;
+        Vector3 right = Vector3::right(), up = Vector3::up();
+        if (Camera* cam = Camera::current())
+            if (const Transform* ct = cam->transform()) {
+                right = ct->rotation() * Vector3::right();
+                up = ct->rotation() * Vector3::up();
+            }
+        const size_t n = particles_.size();
+        g->vertices.reserve(n * 4);
+        g->uv.reserve(n * 4);
+        g->colors.reserve(n * 4);
+        g->indices.reserve(n * 6);
+        for (const Particle& p : particles_) {
+            const Vector3 c = local ? t->TransformPoint(p.position) : p.position;
+            const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            const int b = static_cast<int>(g->vertices.size());
+            g->vertices.insert(g->vertices.end(), {c - r - u, c + r - u, c + r + u, c - r + u});
+            g->uv.insert(g->uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+            g->colors.insert(g->colors.end(), {p.color, p.color, p.color, p.color});
+            g->indices.insert(g->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+    }
     for (size_t i = first; i < out.size(); ++i) {
-        out[i].color = startColor;
-        if (simulationSpace == ParticleSystemSimulationSpace::World)
-            out[i].localToWorld = Matrix4x4::identity();
+        out[i].geometry = g;
+        out[i].color = Color::white();  // each particle carries its own colour
+        out[i].localToWorld = Matrix4x4::identity();
     }
     return true;
 }

@@ -28,6 +28,10 @@ struct CameraState {
     RectInt pixelRect;     ///< area of the target drawn into
     Vector3 position;
     bool orthographic = false;
+    // Lighting: the brightest enabled directional light (none: black) plus ambient.
+    Vector3 lightDirection{0.0f, -1.0f, 0.0f};  ///< world direction the light travels
+    Color lightColor = Color::black();          ///< colour times intensity
+    Color ambient = Color::black();
 };
 
 /// One draw: a mesh, or vertices made for this frame (`geometry`: a sprite

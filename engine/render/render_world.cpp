@@ -143,6 +143,12 @@ void RenderWorld::RemoveRenderer(Renderer* r) {
 std::vector<Renderer*> RenderWorld::renderers() {
     return Live(renderers_);
 }
+void RenderWorld::AddLight(Light* l) {
+    AddUnique(lights_, l);
+}
+void RenderWorld::RemoveLight(Light* l) {
+    RemoveOne(lights_, l);
+}
 void RenderWorld::AddInterpolator(RenderInterpolation* ri) {
     AddUnique(interpolators_, ri);
 }
@@ -314,6 +320,16 @@ void RenderWorld::RenderCamera(Camera* cam) {
     st.pixelRect = area;
     st.position = RenderPoseOf(cam->transform()).position;
     st.orthographic = cam->orthographic;
+    st.ambient = ambientLight;
+    float strongest = 0.0f;
+    for (const auto& ref : lights_) {
+        Light* l = ref.get();
+        if (!l || l->type != LightType::Directional || !l->isActiveAndEnabled()) continue;
+        if (l->intensity <= strongest) continue;
+        strongest = l->intensity;
+        st.lightDirection = l->transform()->rotation() * Vector3::forward();
+        st.lightColor = l->color * l->intensity;
+    }
     backend_->Draw(drawTarget, st, CollectDrawList(cam));
     NoteWrite(drawTarget);
 

@@ -16,6 +16,7 @@ namespace engine {
 class Engine;
 class Camera;
 class Renderer;
+class Light;
 class RenderInterpolation;
 class NullRenderBackend;
 struct DrawItem;
@@ -48,6 +49,10 @@ public:
     void AddRenderer(Renderer* r);
     void RemoveRenderer(Renderer* r);
     [[nodiscard]] std::vector<Renderer*> renderers();
+    void AddLight(Light* l);
+    void RemoveLight(Light* l);
+    /// Ambient light added to every lit surface.
+    Color ambientLight{0.42f, 0.44f, 0.5f, 1.0f};
     void AddInterpolator(RenderInterpolation* ri);
     void RemoveInterpolator(RenderInterpolation* ri);
     [[nodiscard]] std::vector<RenderInterpolation*> interpolators();
@@ -114,6 +119,7 @@ private:
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<Renderer>> renderers_;
     std::vector<Ref<RenderInterpolation>> interpolators_;
+    std::vector<Ref<Light>> lights_;
     std::vector<std::string> sortingLayers_{"Default"};
     std::vector<std::string> warnedLayers_;
     Ref<RenderTexture> active_;

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_world.h"
 #include "engine/render/rich_text.h"
@@ -13,6 +14,54 @@
 namespace engine {
 
 // ------------------------------------------------------------------ Renderer
+
+namespace {
+
+// Storage for this frame's vertices (null outside a render world).
+Geometry* FrameStorage() {
+    RenderWorld* w = RenderWorld::Current();
+    return w ? &w->FrameGeometry() : nullptr;
+}
+
+// Where the camera being rendered looks from (world): strips and billboards face it.
+Vector3 ViewerPosition(Vector3 fallbackTarget) {
+    if (Camera* c = Camera::current())
+        if (const Transform* t = c->transform()) return t->position();
+    return fallbackTarget - Vector3(0, 0, 10);
+}
+
+// A strip of quads along world points, turned to face the viewer, its width and
+// colour running from the first point's to the last's.
+void AddFacingStrip(Geometry& g, const std::vector<Vector3>& points, float startWidth, float endWidth,
+                    Color startColor, Color endColor) {
+    const size_t n = points.size();
+    if (n < 2) return;
+    float total = 0.0f;
+    for (size_t i = 1; i < n; ++i)
+        total += Vector3::Distance(points[i - 1], points[i]);
+    const Vector3 eye = ViewerPosition(points[0]);
+    float run = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) run += Vector3::Distance(points[i - 1], points[i]);
+        const float t = total > 0.0f ? run / total : 0.0f;
+        Vector3 along = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
+        Vector3 side = Vector3::Cross(along, eye - points[i]);
+        if (side.sqrMagnitude() < 1e-12f) side = Vector3::Cross(along, Vector3::up());
+        side = side.normalized() * (Mathf::Lerp(startWidth, endWidth, t) * 0.5f);
+        const Color c = Color::Lerp(startColor, endColor, t);
+        g.vertices.push_back(points[i] - side);
+        g.vertices.push_back(points[i] + side);
+        g.uv.emplace_back(t, 0.0f);
+        g.uv.emplace_back(t, 1.0f);
+        g.colors.push_back(c);
+        g.colors.push_back(c);
+        if (i == 0) continue;
+        const int b = static_cast<int>(2 * i);
+        g.indices.insert(g.indices.end(), {b - 2, b - 1, b, b - 1, b + 1, b});
+    }
+}
+
+}  // namespace
 
 Renderer::Renderer(const Renderer& other)
     : Component(other),
@@ -119,6 +168,14 @@ bool Renderer::BuildDraws(std::vector<DrawItem>& out) const {
     return true;
 }
 
+void Light::OnEnable() {
+    if (auto* w = RenderWorld::Current()) w->AddLight(this);
+}
+
+void Light::OnDisable() {
+    if (auto* w = RenderWorld::Current()) w->RemoveLight(this);
+}
+
 // ------------------------------------------------------------------ MeshFilter
 
 MeshFilter::MeshFilter(const MeshFilter& other) : Component(other), sharedMesh(other.sharedMesh) {
@@ -203,7 +260,21 @@ bool SpriteRenderer::BuildDraws(std::vector<DrawItem>& out) const {
     size_t first = out.size();
     Renderer::BuildDraws(out);
     Matrix4x4 flip = Matrix4x4::Scale({flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f});
+    // The quad in the sprite's local units: its rect around the pivot (or the drawn size).
+    Geometry* g = FrameStorage();
+    if (g) {
+        Bounds b = s->bounds();
+        Vector2 mn(b.min().x, b.min().y), mx(b.max().x, b.max().y);
+        if (drawMode != SpriteDrawMode::Simple) {
+            Vector2 pn = s->pivotNormalized();
+            mn = Vector2(-pn.x * size.x, -pn.y * size.y);
+            mx = mn + size;
+        }
+        Vector4 uv = s->uvRect();
+        g->AddQuad(mn, mx, {uv.x, uv.y}, {uv.z, uv.w}, Color::white());
+    }
     for (size_t i = first; i < out.size(); ++i) {
+        out[i].geometry = g;
         out[i].texture = s->texture();
         out[i].color = color;
         out[i].localToWorld = out[i].localToWorld * flip;
@@ -331,9 +402,20 @@ bool LineRenderer::BuildDraws(std::vector<DrawItem>& out) const {
     if (positions.size() < 2) return false;
     size_t first = out.size();
     Renderer::BuildDraws(out);
+    // Vertices in world space (they face the camera), so the draw is placed by the identity.
+    Geometry* g = FrameStorage();
+    if (g) {
+        const Transform* t = transform();
+        std::vector<Vector3> world;
+        world.reserve(positions.size() + 1);
+        for (const Vector3& p : positions)
+            world.push_back(useWorldSpace || !t ? p : t->TransformPoint(p));
+        if (loop) world.push_back(world.front());
+        AddFacingStrip(*g, world, startWidth, endWidth, startColor, endColor);
+    }
     for (size_t i = first; i < out.size(); ++i) {
-        out[i].color = startColor;
-        if (useWorldSpace) out[i].localToWorld = Matrix4x4::identity();
+        out[i].geometry = g;
+        out[i].localToWorld = Matrix4x4::identity();
     }
     return true;
 }
@@ -372,8 +454,17 @@ bool TrailRenderer::BuildDraws(std::vector<DrawItem>& out) const {
     if (points_.size() < 2) return false;
     size_t first = out.size();
     Renderer::BuildDraws(out);
+    // Newest point first: the trail starts wide at the object and thins out behind it.
+    Geometry* g = FrameStorage();
+    if (g) {
+        std::vector<Vector3> world;
+        world.reserve(points_.size());
+        for (auto it = points_.rbegin(); it != points_.rend(); ++it)
+            world.push_back(it->position);
+        AddFacingStrip(*g, world, startWidth, endWidth, startColor, endColor);
+    }
     for (size_t i = first; i < out.size(); ++i) {
-        out[i].color = startColor;
+        out[i].geometry = g;
         out[i].localToWorld = Matrix4x4::identity();
     }
     return true;

@@ -268,6 +268,8 @@ public:
     float spotAngle = 30.0f;
     LightShadows shadows = LightShadows::None;
     int cullingMask = -1;
+    void OnEnable() override;
+    void OnDisable() override;
     static void Describe(TypeInfo& info);
 };
 

@@ -318,8 +318,8 @@ void UiWorld::Draw() {
             d.geometry = &mesh;
             d.material = g->material.get();
             d.texture = g->partTexture(part);
-            d.color = g->color;
-            d.color.a *= CanvasGroup::AlphaFor(g->gameObject()) * g->canvasAlpha;
+            // The vertices carry the graphic's colour; the draw adds the group's fade.
+            d.color = Color(1, 1, 1, CanvasGroup::AlphaFor(g->gameObject()) * g->canvasAlpha);
             if (RectTransform* rt = g->rectTransform()) d.localToWorld = rt->localToWorldMatrix();
             d.queue = RenderQueue::Overlay;
             d.sortingOrder = e.sortingOrder;

@@ -12,11 +12,31 @@ std::optional<LaunchOptions> Parse(std::vector<std::string> args, std::string* e
 }  // namespace
 
 TEST(CommandLine, ReadsEveryFlag) {
-    auto o =
-        Parse({"--headless", "--frames", "120",         "--frame-time", "0.02",    "--seed", "42",
-               "--data-dir", "/tmp/d",   "--resources", "res",          "--scene", "Game",   "--autoplay",
-               "5",          "--taps",   "10,20,30",    "--trace",      "--level", "3",      "--screenshot",
-               "out.png"});
+    auto o = Parse({"--headless",
+                    "--frames",
+                    "120",
+                    "--frame-time",
+                    "0.02",
+                    "--seed",
+                    "42",
+                    "--data-dir",
+                    "/tmp/d",
+                    "--resources",
+                    "res",
+                    "--scene",
+                    "Game",
+                    "--autoplay",
+                    "5",
+                    "--taps",
+                    "10,20,30",
+                    "--trace",
+                    "--level",
+                    "3",
+                    "--screenshot",
+                    "out.png",
+                    "--screenshot-frames",
+                    "0,7",
+                    "--frame-stats"});
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->frames, 120);
@@ -31,6 +51,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_TRUE(o->trace);
     EXPECT_EQ(o->level, 3);
     EXPECT_EQ(o->screenshot, "out.png");
+    EXPECT_EQ(o->screenshotFrames, (std::vector<int>{0, 7}));
+    EXPECT_TRUE(o->frameStats);
 }
 
 TEST(CommandLine, RefusesBadInputWithAMessage) {
@@ -48,6 +70,8 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
         {{"--seed", "-3"}, "--seed needs a whole number"},
         {{"--autoplay", "0"}, "--autoplay needs a number of runs"},
         {{"--taps", "1,,2"}, "--taps needs frame numbers"},
+        {{"--screenshot-frames", "5,-1"}, "--screenshot-frames needs frame numbers"},
+        {{"--screenshot-frames", "99999999999"}, "--screenshot-frames needs frame numbers"},
         {{"--level", "0"}, "--level needs a level number"},
     };
     for (const Case& c : cases) {

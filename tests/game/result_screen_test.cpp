@@ -234,6 +234,41 @@ TEST_F(ResultScreenTest, NextAdvancesAndStoresTheLevelRetryReplaysIt) {
     EXPECT_EQ(flow->info.LevelNum, 3);
 }
 
+TEST_F(ResultScreenTest, EveryRestartClosesThePanelAndDropsAShowStillPending) {
+    auto* retryObj = world().Create("retry", canvas);
+    retryObj->AddComponent<engine::Image>();
+    auto* retryBtn = retryObj->AddComponent<engine::Button>();
+    retryObj->AddComponent<RetryButtonUI>();
+    world().Step(1);
+
+    // The next-level button (not the panel's own next) after the panel showed.
+    GameEvent::send(GameEventStr::ShowNextUI);
+    world().StepSeconds(3.1f);
+    ASSERT_TRUE(panel->activeSelf());
+    ASSERT_TRUE(nextBtn->enabled());
+    nextBtn->Press();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(tip1->activeSelf());
+    EXPECT_EQ(flow->info.LevelNum, 2);
+
+    // A retry inside the 2.5 s: the panel of the run left behind never shows.
+    GameEvent::send(GameEventStr::ShowNextUI);
+    world().StepSeconds(1.0f);
+    GameEvent::send(GameEventStr::ShowRetryUI);
+    retryBtn->Press();
+    world().StepSeconds(2.0f);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(tip1->activeSelf());
+    EXPECT_EQ(flow->info.LevelNum, 2);
+
+    // The next death still shows its panel on time.
+    GameEvent::send(GameEventStr::ShowNextUI);
+    world().StepSeconds(2.4f);
+    EXPECT_FALSE(panel->activeSelf());
+    world().StepSeconds(0.2f);
+    EXPECT_TRUE(panel->activeSelf());
+}
+
 TEST_F(ResultScreenTest, ANextPressBeforeTheButtonIsUsableLeavesNoEarlyCallForTheNextDeath) {
     world().Step(1);
     GameEvent::send(GameEventStr::ShowNextUI);

@@ -752,6 +752,16 @@ def recount():
         "The countdown before play, created by the next button when its countdown is on."))
 
 
+def sounds():
+    """The effects of a run's moments (played by GameSounds) and the music loop, all 2D."""
+    clips = {"shot": "shot", "jump": "jump", "pickUp": "eat", "wall": "wall", "death": "death", "win": "win"}
+    return {"name": "Sounds", "components": [
+        dict({"type": "GameSounds", "volume": 0.8}, **{k: "sound/" + v for k, v in clips.items()}),
+        {"type": "AudioSource", "playOnAwake": False}],
+        "children": [{"name": "Music", "components": [
+            {"type": "AudioSource", "clip": "sound/bgm", "loop": True, "volume": 0.35, "playOnAwake": True}]}]}
+
+
 def game_scene():
     write("scenes/Game.json", {
         "kind": "scene",
@@ -776,6 +786,7 @@ def game_scene():
             {"name": "Directional Light", "rotation": [50, -30, 0], "components": [
                 {"type": "Light", "lightType": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1,
                  "shadows": "Soft"}]},
+            sounds(),
             canvas(),
         ]}, hand_edited=True)
 

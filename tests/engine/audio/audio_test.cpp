@@ -365,6 +365,10 @@ TEST(AudioDevice, MissingDeviceFallsBackToTheNullBackendWithALogLine) {
     EXPECT_FALSE(sys->backend().realDevice());
     EXPECT_TRUE(cap.Contains("no audio device named 'no such device 7f3a'"));
     EXPECT_TRUE(cap.Contains("null backend"));
+    int audioLines = 0;
+    for (const auto& line : cap.AtLeast(log::Level::Info))
+        audioLines += line.find("audio") != std::string::npos;
+    EXPECT_EQ(audioLines, 1) << "one line says that sound is off";
     // And it still plays by frame time.
     auto clip = Tone("t", 0.1f);
     auto* src = world.Create("s")->AddComponent<AudioSource>();

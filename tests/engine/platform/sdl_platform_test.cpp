@@ -189,6 +189,18 @@ TEST_F(OffscreenWindow, RunWindowedIsCappedAtTheTargetFrameRate) {
     EXPECT_GE(stats.wallSeconds, 4.0 / 20.0 - 0.002);
 }
 
+TEST_F(OffscreenWindow, ARateOfZeroTurnsTheCapOffAndFixedFramesKeepTheirLength) {
+    Engine engine;
+    Application::targetFrameRate = 0;
+    RunStats stats = RunWindowed(engine, *platform_, 30, nullptr, 0.02f);
+    Application::targetFrameRate = -1;
+    EXPECT_EQ(stats.frames, 30);
+    EXPECT_DOUBLE_EQ(stats.simulatedSeconds, 30 * static_cast<double>(0.02f));
+    // Capped at 60 the run would take half a second.
+    EXPECT_LT(stats.wallSeconds, 0.3);
+    EXPECT_LT(platform_->lastPresentWaitSeconds(), 0.001);
+}
+
 // ---- event translation ----
 
 TEST_F(OffscreenWindow, MouseEventsAreInPixelsFromTheBottomLeft) {

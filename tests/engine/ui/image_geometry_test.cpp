@@ -202,7 +202,13 @@ TEST_F(ImageFixture, DrawsCarryColourGroupAlphaTextureAndScreenPlacement) {
     ASSERT_EQ(rec->overlay.size(), 3u);
     const DrawItem& d = rec->overlay[0];
     EXPECT_EQ(d.texture, tex.get());
-    EXPECT_NEAR(d.color.a, 0.8f * 0.5f * 0.5f, 1e-5f);
+    // The vertices carry the graphic's own colour; the draw only the group's and widget's fade,
+    // so the backend's vertex x draw product is the colour once, not squared.
+    EXPECT_NEAR(rec->geometry[0].colors[0].a, 0.8f, 1e-5f);
+    EXPECT_NEAR(rec->geometry[0].colors[0].r, 1.0f, 1e-5f);
+    EXPECT_NEAR(d.color.r, 1.0f, 1e-5f);
+    EXPECT_NEAR(d.color.g, 1.0f, 1e-5f);
+    EXPECT_NEAR(d.color.a, 0.5f * 0.5f, 1e-5f);
     EXPECT_EQ(d.queue, RenderQueue::Overlay);
     // The overlay canvas puts the centre-anchored rect at the screen's centre, in pixels.
     Vector3 p = d.localToWorld.MultiplyPoint(rec->geometry[0].vertices[0]);

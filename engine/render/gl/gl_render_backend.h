@@ -1,0 +1,58 @@
+#pragma once
+// The OpenGL 3.3 core backend. It needs a current GL context when it is made
+// and whenever it is called (the window's). Meshes and textures are uploaded
+// once and again only when they change; draws that share shader, material,
+// mesh and texture are drawn instanced (one call for every road piece of a
+// kind); vertices made for the frame (UI, sprites, lines, particles) are
+// streamed and consecutive ones of the same look merged into one call.
+// Shader sources are GLSL 330 files next to the shader metadata:
+// resources/shaders/<shader name>.glsl. GL headers stay in the .cpp.
+#include <memory>
+
+#include "engine/render/render_backend.h"
+
+namespace engine {
+
+/// What the GL backend did, for tests, benchmarks and the frame log.
+struct GlRenderStats {
+    long long frames = 0;
+    long long drawCalls = 0;  ///< GL draw calls since the start (draws, overlays and blits)
+    // Of the frame being drawn (reset by BeginFrame): after a frame, those of that frame.
+    int frameDrawCalls = 0;
+    int frameItems = 0;      ///< draw items handed in
+    int frameInstances = 0;  ///< mesh instances drawn
+    int frameBlits = 0;
+    int frameStateChanges = 0;  ///< program, blend and depth switches
+    long long meshUploads = 0;
+    long long textureUploads = 0;
+    long long shaderCompiles = 0;
+};
+
+class GlRenderBackend : public RenderBackend {
+public:
+    GlRenderBackend();
+    ~GlRenderBackend() override;
+    GlRenderBackend(const GlRenderBackend&) = delete;
+    GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+    [[nodiscard]] const char* name() const override { return "opengl"; }
+    void BeginFrame(int screenWidth, int screenHeight) override;
+    void Clear(RenderTexture* target, const RectInt& area, bool color, bool depth, Color clearColor) override;
+    void Draw(RenderTexture* target, const CameraState& camera, const std::vector<DrawItem>& items) override;
+    void DrawOverlay(RenderTexture* target, const std::vector<DrawItem>& items) override;
+    void Blit(Texture* source, RenderTexture* dest, Material* material, int pass) override;
+    bool ReadPixels(RenderTexture* source, const RectInt& area, std::vector<Color32>& out) override;
+    void ReleaseTarget(RenderTexture* rt) override;
+    void EndFrame() override;
+
+    [[nodiscard]] const GlRenderStats& stats() const;
+    /// Drops every compiled shader (they are loaded again on their next use).
+    void ReloadShaders();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

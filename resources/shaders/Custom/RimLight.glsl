@@ -1,0 +1,40 @@
+// Lit colour with a rim: where the surface turns away from the viewer
+// (1 - N.V) between _RimMin and _RimMax, _RimColor is added.
+//! blend off
+//! zwrite on
+//! cull back
+uniform vec4 _Color = vec4(1.0);
+uniform vec4 _RimColor = vec4(1.0);
+uniform float _RimMin = 0.5;
+uniform float _RimMax = 1.0;
+
+#ifdef VERTEX
+out vec3 v_Normal;
+out vec3 v_World;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    vec4 world = a_Model * vec4(a_Position, 1.0);
+    v_World = world.xyz;
+    v_Normal = mat3(a_Model) * a_Normal;
+    v_UV = a_UV;
+    v_Color = a_Color * a_InstanceColor;
+    gl_Position = u_ViewProj * world;
+}
+#endif
+
+#ifdef FRAGMENT
+in vec3 v_Normal;
+in vec3 v_World;
+in vec2 v_UV;
+in vec4 v_Color;
+void main() {
+    vec3 n = normalize(v_Normal);
+    vec3 toEye = normalize(u_CameraPos - v_World);
+    float diffuse = max(dot(n, -u_LightDir), 0.0);
+    vec4 albedo = _Color * v_Color * texture(_MainTex, v_UV);
+    float rim = smoothstep(_RimMin, max(_RimMax, _RimMin + 1e-4), 1.0 - max(dot(n, toEye), 0.0));
+    vec3 lit = albedo.rgb * (u_Ambient + u_LightColor * diffuse) + _RimColor.rgb * _RimColor.a * rim;
+    o_Color = vec4(lit, albedo.a);
+}
+#endif

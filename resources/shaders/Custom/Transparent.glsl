@@ -1,0 +1,29 @@
+// Lit colour blended by the alpha of _Color (the fading character): no depth write.
+//! blend alpha
+//! zwrite off
+uniform vec4 _Color = vec4(1.0);
+
+#ifdef VERTEX
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    vec4 world = a_Model * vec4(a_Position, 1.0);
+    v_Normal = mat3(a_Model) * a_Normal;
+    v_UV = a_UV;
+    v_Color = a_Color * a_InstanceColor;
+    gl_Position = u_ViewProj * world;
+}
+#endif
+
+#ifdef FRAGMENT
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+void main() {
+    vec3 n = normalize(v_Normal);
+    float diffuse = max(dot(n, -u_LightDir), 0.0);
+    vec4 albedo = _Color * v_Color * texture(_MainTex, v_UV);
+    o_Color = vec4(albedo.rgb * (u_Ambient + u_LightColor * diffuse), albedo.a);
+}
+#endif

@@ -1,0 +1,218 @@
+// The real program in a window under SDL's offscreen driver, for a scripted
+// run with fixed frames: one tap at frame 60 stops the needle, the belly
+// launches the runner, it runs without jumps until it dies, and the result
+// panel comes. Screenshots at the aim, the run and the result are checked.
+//
+// Until the OpenGL renderer is in the tree the window only shows its clear
+// colour, so only the pictures' existence and size can be checked; with it
+// (LIFESPAN_GL_RENDERER, set by CMake when engine/render/gl exists) the
+// frames must be drawn: not blank, different from moment to moment, text in
+// the HUD's top rows, and the result panel's box where the layout puts it.
+#define SDL_MAIN_HANDLED
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/lifespan_main.h"
+#include "engine/platform/sdl_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  ///< top row first, as in the file
+
+    /// Pixel (x, y) with y counted from the bottom, as the screen and the UI layout count.
+    [[nodiscard]] const std::uint8_t* At(int x, int y) const {
+        return rgba.data() + (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + x) * 4;
+    }
+};
+
+std::optional<Picture> Load(const fs::path& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+    if (!data) return std::nullopt;
+    Picture p{w, h, std::vector<std::uint8_t>(data, data + static_cast<size_t>(w) * h * 4)};
+    stbi_image_free(data);
+    return p;
+}
+
+/// A rectangle of screen pixels, y up.
+struct Area {
+    int x0, y0, x1, y1;  ///< inclusive-exclusive
+};
+
+/// Share of the area's pixels covered by its most common colour (in 8 levels per channel).
+[[maybe_unused]] double LargestColourShare(const Picture& p, Area a, int* distinct = nullptr) {
+    std::map<int, int> bins;
+    int total = 0;
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x) {
+            const std::uint8_t* px = p.At(x, y);
+            ++bins[(px[0] >> 5) << 6 | (px[1] >> 5) << 3 | (px[2] >> 5)];
+            ++total;
+        }
+    int most = 0;
+    for (auto& [k, c] : bins)
+        most = std::max(most, c);
+    if (distinct) *distinct = static_cast<int>(bins.size());
+    return total ? static_cast<double>(most) / total : 0.0;
+}
+
+/// Share of the area's pixels that differ by more than `tolerance` in some channel between the pictures.
+[[maybe_unused]] double ChangedShare(const Picture& a, const Picture& b, Area r, int tolerance = 24) {
+    int changed = 0, total = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const std::uint8_t* p = a.At(x, y);
+            const std::uint8_t* q = b.At(x, y);
+            ++total;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[c] - q[c]) > tolerance) {
+                    ++changed;
+                    break;
+                }
+        }
+    return total ? static_cast<double>(changed) / total : 0.0;
+}
+
+/// Share of the area's pixels within `tolerance` of a colour.
+[[maybe_unused]] double ShareNear(const Picture& p, Area r, int cr, int cg, int cb, int tolerance = 22) {
+    int near = 0, total = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const std::uint8_t* px = p.At(x, y);
+            ++total;
+            near += std::abs(px[0] - cr) <= tolerance && std::abs(px[1] - cg) <= tolerance &&
+                    std::abs(px[2] - cb) <= tolerance;
+        }
+    return total ? static_cast<double>(near) / total : 0.0;
+}
+
+class WindowPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lifespan-pictures-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (!engine::SdlPlatform::Create({}))
+            GTEST_SKIP() << "no OpenGL 3.3 context with SDL_VIDEODRIVER=offscreen on this machine";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir_, ec);
+    }
+
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "lifespan");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        return LifespanMain(static_cast<int>(argv.size()), argv.data());
+    }
+
+    ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
+    ScopedEnv audio_{"ALSOFT_DRIVERS", "null"};
+    fs::path dir_;
+};
+
+TEST_F(WindowPictures, AScriptedRunIsDrawnFromTheAimToTheResult) {
+    // Fixed frames of 0.02 s: the launch lands near frame 175, the death near
+    // 500 and the result panel 2.5 s after it; nothing taps it away.
+    const int aim = 30, run = 250, result = 720;
+    const int code = Run({"--frames", std::to_string(result), "--frame-time", "0.02", "--seed", "3", "--taps",
+                          "60", "--data-dir", (dir_ / "data").string(), "--screenshot",
+                          (dir_ / "shot.png").string(), "--screenshot-frames",
+                          std::to_string(aim) + "," + std::to_string(run) + "," + std::to_string(result)});
+    ASSERT_EQ(code, 0);
+    std::vector<Picture> shots;
+    for (int f : {aim, run, result}) {
+        auto p = Load(dir_ / ("shot-" + std::to_string(f) + ".png"));
+        ASSERT_TRUE(p) << "frame " << f << " was not written or is no PNG";
+        EXPECT_EQ(p->width, 720);
+        EXPECT_EQ(p->height, 1280);
+        shots.push_back(std::move(*p));
+    }
+    const Area whole{0, 0, 720, 1280};
+#ifndef LIFESPAN_GL_RENDERER
+    // The clear-only window: every frame is the background colour, and says so.
+    for (const Picture& p : shots)
+        EXPECT_GT(LargestColourShare(p, whole), 0.99);
+    GTEST_SKIP() << "no OpenGL renderer in this tree: only the screenshots' size was checked";
+#else
+    const Picture& aimShot = shots[0];
+    const Picture& runShot = shots[1];
+    const Picture& resultShot = shots[2];
+    for (size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE("shot " + std::to_string(i));
+        int distinct = 0;
+        EXPECT_LT(LargestColourShare(shots[i], whole, &distinct), 0.85) << "one colour covers the frame";
+        EXPECT_GE(distinct, 24) << "too few colours for a drawn scene";
+    }
+    // The scene changes between the moments.
+    EXPECT_GT(ChangedShare(aimShot, runShot, whole), 0.10);
+    EXPECT_GT(ChangedShare(runShot, resultShot, whole), 0.10);
+
+    // Text in the HUD's top rows (level label and age counter, laid out for 720 x 1280):
+    // their rectangles hold more than one colour in every shot that shows them.
+    const Area levelLabel{160, 1175, 560, 1245};
+    for (const Picture* p : {&aimShot, &runShot}) {
+        int distinct = 0;
+        EXPECT_LT(LargestColourShare(*p, levelLabel, &distinct), 0.995)
+            << "no text pixels in the level label";
+        EXPECT_GE(distinct, 2);
+    }
+    const Area ageCounter{160, 1005, 560, 1095};
+    EXPECT_LT(LargestColourShare(runShot, ageCounter), 0.995)
+        << "no text pixels in the age counter during the run";
+
+    // The result panel's box: 620 x 700 centred 80 below the middle, in its
+    // colour (0.16, 0.13, 0.2 at 95 % over the dimmed scene); absent during the run.
+    const Area box{50 + 20, 210 + 20, 670 - 20, 910 - 20};
+    EXPECT_GT(ShareNear(resultShot, box, 41, 33, 51), 0.30);
+    EXPECT_LT(ShareNear(runShot, box, 41, 33, 51), 0.05);
+    // Around the box the panel dims the scene.
+    const Area besideBox{0, 300, 40, 800};
+    double before = 0, after = 0;
+    for (int y = besideBox.y0; y < besideBox.y1; ++y)
+        for (int x = besideBox.x0; x < besideBox.x1; ++x) {
+            before += runShot.At(x, y)[0] + runShot.At(x, y)[1] + runShot.At(x, y)[2];
+            after += resultShot.At(x, y)[0] + resultShot.At(x, y)[1] + resultShot.At(x, y)[2];
+        }
+    EXPECT_LT(after, before * 0.8) << "the scene beside the box is not dimmed";
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,468 @@
+// The OpenGL backend on a small offscreen window (SDL's offscreen driver:
+// EGL, no X server): what lands in the pixels for known scenes, the
+// post-effect passes, re-uploads on change, and draw calls that stay flat
+// as identical objects multiply. Skips when no GL 3.3 context can be made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/platform/sdl_platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_world.h"
+#include "engine/render/renderer.h"
+#include "engine/testing/test_world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSize = 64;
+
+class GlRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // An offscreen context works without a display (CI); the old value comes back afterwards.
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) oldDriver_ = old;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SdlPlatformOptions o;
+        o.width = kSize;
+        o.height = kSize;
+        o.fitToDisplay = false;
+        o.vsync = false;
+        window_ = SdlPlatform::Create(o).release();
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+        if (oldDriver_) {
+            setenv("SDL_VIDEODRIVER", oldDriver_->c_str(), 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+    }
+
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context with SDL_VIDEODRIVER=offscreen on this machine";
+        world_ = std::make_unique<testing::TestWorld>();
+        backend_ = std::make_shared<GlRenderBackend>();
+        render_ = world_->engine().SetService(std::make_shared<RenderWorld>(backend_));
+        render_->screenWidth = kSize;
+        render_->screenHeight = kSize;
+    }
+    void TearDown() override {
+        render_ = nullptr;
+        world_.reset();  // GL objects go while the context is still there
+        backend_.reset();
+    }
+
+    Camera* MakeCamera(Color background = Color::black()) {
+        SceneObject* o = world_->Create("cam");
+        o->transform()->SetPosition({0, 0, -5});
+        auto* cam = o->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = background;
+        return cam;
+    }
+    Material* MakeMaterial(const std::string& shader, Color color) {
+        materials_.push_back(std::make_unique<Material>(Shader::Find(shader)));
+        materials_.back()->SetColor(color);
+        return materials_.back().get();
+    }
+    MeshRenderer* MakeMesh(PrimitiveType type, Material* m, Vector3 pos = {},
+                           Vector3 scale = Vector3::one()) {
+        SceneObject* o = world_->Create("mesh");
+        o->transform()->SetPosition(pos);
+        o->transform()->SetLocalScale(scale);
+        o->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(type);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(m);
+        return r;
+    }
+    Color32 Pixel(int x, int y, RenderTexture* target = nullptr) {
+        std::vector<Color32> px;
+        EXPECT_TRUE(backend_->ReadPixels(target, {x, y, 1, 1}, px));
+        return px.empty() ? Color32(0, 0, 0, 0) : px[0];
+    }
+    int CountMatching(Color32 want, int tolerance = 3) {
+        std::vector<Color32> px;
+        EXPECT_TRUE(backend_->ReadPixels(nullptr, {0, 0, kSize, kSize}, px));
+        int n = 0;
+        for (const Color32& p : px)
+            n += Near(p, want, tolerance) ? 1 : 0;
+        return n;
+    }
+    static bool Near(Color32 a, Color32 b, int tol = 3) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+
+    static SdlPlatform* window_;
+    static std::optional<std::string> oldDriver_;
+    std::unique_ptr<testing::TestWorld> world_;
+    std::shared_ptr<GlRenderBackend> backend_;
+    RenderWorld* render_ = nullptr;
+    std::vector<std::unique_ptr<Material>> materials_;
+};
+
+SdlPlatform* GlRender::window_ = nullptr;
+std::optional<std::string> GlRender::oldDriver_;
+
+#define EXPECT_PIXEL(actual, expected)                                                              \
+    do {                                                                                            \
+        Color32 a_ = (actual), e_ = (expected);                                                     \
+        EXPECT_TRUE(Near(a_, e_)) << "pixel " << int(a_.r) << "," << int(a_.g) << "," << int(a_.b)  \
+                                  << " want " << int(e_.r) << "," << int(e_.g) << "," << int(e_.b); \
+    } while (0)
+
+TEST_F(GlRender, UnlitCubeCoversTheExpectedPixels) {
+    MakeCamera(Color(0, 0, 1, 1));
+    MakeMesh(PrimitiveType::Cube, MakeMaterial("Unlit/Color", Color(1, 0, 0, 1)), {}, Vector3::one() * 2.0f);
+    world_->Step();
+    // Front face 4 units away, 60 degree view: the 2-unit face spans 1 / (4 tan 30) of the height.
+    const float fraction = 1.0f / (4.0f * std::tan(30.0f * Mathf::Deg2Rad));
+    const int side = static_cast<int>(std::lround(fraction * kSize));
+    EXPECT_PIXEL(Pixel(32, 32), Color32(255, 0, 0));
+    EXPECT_PIXEL(Pixel(32 - side / 2 + 2, 32), Color32(255, 0, 0));
+    EXPECT_PIXEL(Pixel(32 + side / 2 - 2, 32 + side / 2 - 2), Color32(255, 0, 0));
+    EXPECT_PIXEL(Pixel(32 - side / 2 - 2, 32), Color32(0, 0, 255));
+    EXPECT_PIXEL(Pixel(32, 32 + side / 2 + 2), Color32(0, 0, 255));
+    EXPECT_PIXEL(Pixel(0, 0), Color32(0, 0, 255));
+    EXPECT_NEAR(CountMatching(Color32(255, 0, 0)), side * side, 2 * side + 2);
+}
+
+TEST_F(GlRender, StandardIsLitByTheDirectionalLightPlusAmbient) {
+    MakeCamera();
+    render_->ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    SceneObject* sun = world_->Create("sun");
+    // Shining along +z: straight onto the cube's face that looks at the camera.
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->intensity = 0.5f;
+    MakeMesh(PrimitiveType::Cube, MakeMaterial("Standard", Color(1, 1, 1, 1)), {}, Vector3::one() * 2.0f);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32, 32), Color32(179, 179, 179));  // 0.2 + 0.5
+    light->SetEnabled(false);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32, 32), Color32(51, 51, 51));  // ambient only
+}
+
+TEST_F(GlRender, BackFacesAreCulledForClosedMeshes) {
+    // From inside a cube nothing of it is seen when back faces are culled.
+    SceneObject* o = world_->Create("cam");
+    auto* cam = o->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    MakeMesh(PrimitiveType::Cube, MakeMaterial("Standard", Color(1, 1, 1, 1)), {}, Vector3::one() * 10.0f);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32, 32), Color32(0, 0, 0));
+}
+
+TEST_F(GlRender, TransparentQuadBlendsOverWhatIsBehind) {
+    MakeCamera(Color(1, 0, 0, 1));
+    MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Transparent", Color(0, 0, 1, 0.5f)), {},
+             Vector3::one() * 4.0f);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32, 32), Color32(128, 0, 128));
+    EXPECT_PIXEL(Pixel(1, 1), Color32(255, 0, 0));
+}
+
+TEST_F(GlRender, TransparentDrawsDoNotHideWhatIsDrawnAfterThem) {
+    MakeCamera(Color::black());
+    // A half-transparent quad in front of an opaque one: the opaque one still shows through.
+    MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Transparent", Color(0, 0, 1, 0.5f)), {0, 0, -1},
+             Vector3::one() * 4.0f);
+    MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Color", Color(0, 1, 0, 1)), {0, 0, 1},
+             Vector3::one() * 8.0f);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32, 32), Color32(0, 128, 128));
+}
+
+TEST_F(GlRender, FilledUiImageCoversItsFraction) {
+    MakeCamera(Color::black());
+    SceneObject* canvasObj = world_->Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    SceneObject* img = world_->Create("img", canvasObj);
+    auto* rt = img->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    auto* image = img->AddComponent<Image>();
+    image->color = Color(1, 1, 1, 1);
+    image->type = Image::Type::Filled;
+    image->fillMethod = Image::FillMethod::Horizontal;
+    image->SetFillAmount(0.25f);
+    world_->Step();
+    EXPECT_NEAR(CountMatching(Color32(255, 255, 255)), kSize * kSize / 4, kSize);
+    EXPECT_PIXEL(Pixel(2, 32), Color32(255, 255, 255));  // filled from the left
+    EXPECT_PIXEL(Pixel(60, 32), Color32(0, 0, 0));
+
+    // Half-transparent UI blends over the 3D view.
+    image->SetFillAmount(1.0f);
+    image->color = Color(1, 1, 1, 0.5f);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(40, 40), Color32(128, 128, 128));
+}
+
+TEST_F(GlRender, BlitCopiesATextureKeepingItsRowsBottomUp) {
+    Texture2D tex(2, 2, TextureFormat::RGBA32, false);
+    tex.filterMode = FilterMode::Point;
+    tex.SetPixel(0, 0, Color(1, 0, 0, 1));
+    tex.SetPixel(1, 0, Color(0, 1, 0, 1));
+    tex.SetPixel(0, 1, Color(0, 0, 1, 1));
+    tex.SetPixel(1, 1, Color(1, 1, 1, 1));
+    tex.Apply();
+    RenderTexture rt(8, 8, 0);
+    Graphics::Blit(&tex, &rt, nullptr, -1);
+    EXPECT_PIXEL(Pixel(1, 1, &rt), Color32(255, 0, 0));
+    EXPECT_PIXEL(Pixel(6, 1, &rt), Color32(0, 255, 0));
+    EXPECT_PIXEL(Pixel(1, 6, &rt), Color32(0, 0, 255));
+    EXPECT_PIXEL(Pixel(6, 6, &rt), Color32(255, 255, 255));
+
+    // Changed pixels are uploaded again once applied.
+    const long long uploads = backend_->stats().textureUploads;
+    tex.SetPixel(0, 0, Color(0, 0, 0, 1));
+    tex.Apply();
+    Graphics::Blit(&tex, &rt, nullptr, -1);
+    EXPECT_PIXEL(Pixel(1, 1, &rt), Color32(0, 0, 0));
+    EXPECT_EQ(backend_->stats().textureUploads, uploads + 1);
+}
+
+TEST_F(GlRender, BloomPassesThresholdBlurAndCombine) {
+    Shader* bloom = Shader::Find("PostEffect/Bloom");
+    ASSERT_NE(bloom, nullptr);
+    ASSERT_EQ(bloom->passCount, 3);
+    Material m(bloom);
+    Texture2D grey(4, 4, TextureFormat::RGBA32, false);
+    std::vector<Color> fill(16, Color(0.8f, 0.6f, 0.2f, 1));
+    grey.SetPixels(fill);
+    grey.Apply();
+    RenderTexture a(4, 4, 0), b(4, 4, 0), out(4, 4, 0);
+
+    // Pass 0: what lies above the threshold.
+    m.SetVector("_colorThreshold", {0.5f, 0.5f, 0.5f, 1});
+    Graphics::Blit(&grey, &a, &m, 0);
+    EXPECT_PIXEL(Pixel(2, 2, &a), Color32(77, 26, 0));
+
+    // Pass 1: blurring a uniform image leaves it as it is.
+    m.SetVector("_offsets", {0, 1, 0, 0});
+    Graphics::Blit(&a, &b, &m, 1);
+    EXPECT_PIXEL(Pixel(1, 1, &b), Color32(77, 26, 0));
+
+    // Pass 2: the image plus the glow tinted and scaled.
+    Texture2D dark(4, 4, TextureFormat::RGBA32, false);
+    dark.SetPixels(std::vector<Color>(16, Color(0.2f, 0.2f, 0.2f, 1)));
+    dark.Apply();
+    m.SetTexture("_BlurTex", &b);
+    m.SetVector("_bloomColor", {1, 0, 1, 1});
+    m.SetFloat("_bloomFactor", 0.5f);
+    Graphics::Blit(&dark, &out, &m, 2);
+    EXPECT_PIXEL(Pixel(1, 1, &out), Color32(51 + 38, 51, 51));
+}
+
+TEST_F(GlRender, BlurSpreadsALineAlongTheOffsetsOnly) {
+    Material m(Shader::Find("PostEffect/Bloom"));
+    Texture2D line(9, 9, TextureFormat::RGBA32, false);
+    line.filterMode = FilterMode::Point;
+    line.wrapMode = TextureWrapMode::Clamp;
+    std::vector<Color> px(81, Color(0, 0, 0, 1));
+    for (int x = 0; x < 9; ++x)
+        px[static_cast<size_t>(4 * 9 + x)] = Color(1, 1, 1, 1);  // row 4 white
+    line.SetPixels(px);
+    line.Apply();
+    RenderTexture vertical(9, 9, 0), horizontal(9, 9, 0);
+    m.SetVector("_offsets", {0, 1, 0, 0});
+    Graphics::Blit(&line, &vertical, &m, 1);
+    m.SetVector("_offsets", {1, 0, 0, 0});
+    Graphics::Blit(&line, &horizontal, &m, 1);
+    EXPECT_PIXEL(Pixel(4, 4, &vertical), Color32(103, 103, 103));  // 0.4026
+    EXPECT_PIXEL(Pixel(4, 5, &vertical), Color32(62, 62, 62));     // 0.2442
+    EXPECT_PIXEL(Pixel(4, 6, &vertical), Color32(14, 14, 14));     // 0.0545
+    EXPECT_PIXEL(Pixel(4, 8, &vertical), Color32(0, 0, 0));
+    EXPECT_PIXEL(Pixel(4, 4, &horizontal), Color32(255, 255, 255));
+    EXPECT_PIXEL(Pixel(4, 5, &horizontal), Color32(0, 0, 0));
+}
+
+TEST_F(GlRender, RippleWithoutStrengthCopiesAndWithStrengthBends) {
+    Material m(Shader::Find("PostEffect/Ripple"));
+    Texture2D stripes(16, 16, TextureFormat::RGBA32, false);
+    stripes.filterMode = FilterMode::Point;
+    std::vector<Color> px(256);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            px[static_cast<size_t>(y * 16 + x)] = x % 2 ? Color(1, 1, 1, 1) : Color(0, 0, 0, 1);
+    stripes.SetPixels(px);
+    stripes.Apply();
+    RenderTexture out(16, 16, 0);
+    m.SetFloat("_totalFactor", 0.0f);
+    Graphics::Blit(&stripes, &out, &m, -1);
+    std::vector<Color32> copy;
+    ASSERT_TRUE(backend_->ReadPixels(&out, {0, 0, 16, 16}, copy));
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(Near(copy[static_cast<size_t>(i)], Color32(px[static_cast<size_t>(i)]))) << i;
+
+    m.SetFloat("_totalFactor", 8.0f);
+    m.SetFloat("_curWaveDis", 0.3f);
+    m.SetFloat("_waveWidth", 0.3f);
+    Graphics::Blit(&stripes, &out, &m, -1);
+    std::vector<Color32> bent;
+    ASSERT_TRUE(backend_->ReadPixels(&out, {0, 0, 16, 16}, bent));
+    int moved = 0;
+    for (int i = 0; i < 256; ++i)
+        moved += Near(bent[static_cast<size_t>(i)], copy[static_cast<size_t>(i)]) ? 0 : 1;
+    EXPECT_GT(moved, 10);
+}
+
+// Darkens the camera image through the bloom's threshold pass.
+class ThresholdEffect : public Behaviour {
+public:
+    Material* material = nullptr;
+    void OnRenderImage(RenderTexture* src, RenderTexture* dst) override {
+        Graphics::Blit(src, dst, material, 0);
+    }
+};
+
+TEST_F(GlRender, OnRenderImageChainReachesTheScreen) {
+    Camera* cam = MakeCamera(Color(0.75f, 0.75f, 0.75f, 1));
+    Material m(Shader::Find("PostEffect/Bloom"));
+    m.SetVector("_colorThreshold", {0.5f, 0.25f, 0.0f, 1});
+    cam->gameObject()->AddComponent<ThresholdEffect>()->material = &m;
+    world_->Step();
+    EXPECT_PIXEL(Pixel(10, 10), Color32(64, 128, 191));
+}
+
+TEST_F(GlRender, CameraIntoARenderTextureAndViewportRects) {
+    RenderTexture target(16, 16, 24);
+    Camera* toTexture = MakeCamera(Color(0, 1, 0, 1));
+    toTexture->targetTexture = &target;
+    Camera* left = MakeCamera(Color(1, 0, 0, 1));
+    left->rect = Rect(0, 0, 0.5f, 1);
+    backend_->Clear(nullptr, {0, 0, kSize, kSize}, true, true, Color::black());
+    world_->Step();
+    EXPECT_PIXEL(Pixel(8, 8, &target), Color32(0, 255, 0));
+    EXPECT_PIXEL(Pixel(10, 30), Color32(255, 0, 0));
+    EXPECT_PIXEL(Pixel(50, 30), Color32(0, 0, 0));  // outside the viewport: not cleared
+}
+
+TEST_F(GlRender, DrawCallsStayFlatAsIdenticalObjectsMultiply) {
+    MakeCamera();
+    Material* red = MakeMaterial("Standard", Color(1, 0, 0, 1));
+    Material* rim = MakeMaterial("Custom/RimLight", Color(0, 1, 0, 1));
+    auto spawn = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const float x = static_cast<float>(i % 10) * 0.3f - 1.5f,
+                        y = static_cast<float>(i / 10) * 0.3f - 1.5f;
+            MakeMesh(PrimitiveType::Cube, red, {x, y, 2}, Vector3::one() * 0.2f);
+            MakeMesh(PrimitiveType::Sphere, rim, {x, y, 3}, Vector3::one() * 0.2f);
+        }
+    };
+    spawn(5);
+    world_->Step();
+    const int few = backend_->stats().frameDrawCalls;
+    EXPECT_EQ(backend_->stats().frameInstances, 10);
+    spawn(95);
+    world_->Step();
+    EXPECT_EQ(backend_->stats().frameInstances, 200);
+    EXPECT_EQ(backend_->stats().frameDrawCalls, few);
+    EXPECT_EQ(few, 2);
+}
+
+TEST_F(GlRender, AChangedMeshIsUploadedAgain) {
+    MakeCamera();
+    auto mesh = std::make_unique<Mesh>(*Mesh::Primitive(PrimitiveType::Quad));
+    MeshRenderer* r = MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Color", Color(1, 1, 1, 1)));
+    r->GetComponent<MeshFilter>()->sharedMesh = mesh.get();
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32, 32), Color32(255, 255, 255));
+    const long long uploads = backend_->stats().meshUploads;
+    world_->Step();
+    EXPECT_EQ(backend_->stats().meshUploads, uploads);  // unchanged: not uploaded again
+    for (auto& v : mesh->vertices)
+        v = v + Vector3(10, 0, 0);  // moved out of view
+    mesh->RecalculateBounds();
+    mesh->vertices[0] = mesh->vertices[0];
+    world_->Step();
+    EXPECT_EQ(backend_->stats().meshUploads, uploads);  // culled now: nothing to draw
+    for (auto& v : mesh->vertices)
+        v = v + Vector3(-10.25f, 0, 0);
+    mesh->RecalculateBounds();
+    world_->Step();
+    EXPECT_EQ(backend_->stats().meshUploads, uploads + 1);
+    EXPECT_PIXEL(Pixel(32, 32), Color32(255, 255, 255));
+}
+
+TEST_F(GlRender, SpritesLinesAndParticlesDrawTheirGeometry) {
+    MakeCamera(Color::black());
+    Texture2D white(4, 4, TextureFormat::RGBA32, false);
+    white.SetPixels(std::vector<Color>(16, Color(1, 1, 1, 1)));
+    white.Apply();
+    SceneObject* s = world_->Create("sprite");
+    s->transform()->SetPosition({-1, 1, 0});
+    auto* sr = s->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create(&white, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 4.0f);  // one unit square
+    sr->color = Color(1, 0, 0, 1);
+
+    SceneObject* l = world_->Create("line");
+    auto* line = l->AddComponent<LineRenderer>();
+    line->SetPositions({{0.5f, -1, 0}, {2, -1, 0}});
+    line->startWidth = line->endWidth = 0.5f;
+    line->startColor = line->endColor = Color(0, 1, 0, 1);
+
+    SceneObject* p = world_->Create("particles");
+    p->transform()->SetPosition({-1, -1, 0});
+    auto* ps = p->AddComponent<ParticleSystem>();
+    ps->startSpeed = 0;
+    ps->startSize = 0.8f;
+    ps->rateOverTime = 0;
+    ps->startColor = Color(0, 0, 1, 1);
+    ps->SetSharedMaterial(MakeMaterial("Particles/Standard Unlit", Color(1, 1, 1, 1)));
+    ps->Emit(1);
+
+    world_->Step();
+    auto at = [&](float wx, float wy) {
+        // World x, y in the z = 0 plane seen from 5 units away with a 60 degree view.
+        const float half = 5.0f * std::tan(30.0f * Mathf::Deg2Rad);
+        return Pixel(static_cast<int>((wx / half * 0.5f + 0.5f) * kSize),
+                     static_cast<int>((wy / half * 0.5f + 0.5f) * kSize));
+    };
+    EXPECT_PIXEL(at(-1, 1), Color32(255, 0, 0));
+    EXPECT_PIXEL(at(1.2f, -1), Color32(0, 255, 0));
+    EXPECT_PIXEL(at(1.2f, -1.5f), Color32(0, 0, 0));
+    EXPECT_GT(at(-1, -1).b, 100);  // the particle's soft spot peaks at its centre
+    EXPECT_PIXEL(at(1.2f, 1.2f), Color32(0, 0, 0));
+}
+
+TEST_F(GlRender, AShaderWithoutSourceDrawsUnlitAndSaysSo) {
+    log::Capture capture;
+    auto shader = std::make_unique<Shader>();
+    shader->name = "Custom/NoSuchSource";
+    Shader* s = Shader::Register(std::move(shader));
+    MakeCamera();
+    Material m(s);
+    m.SetColor(Color(1, 1, 0, 1));
+    materials_.clear();
+    MakeMesh(PrimitiveType::Cube, &m, {}, Vector3::one() * 2.0f);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32, 32), Color32(255, 255, 0));
+    EXPECT_TRUE(capture.Contains("Custom/NoSuchSource"));
+}
+
+TEST_F(GlRender, ReadPixelsRefusesAreasOutsideTheTarget) {
+    std::vector<Color32> px;
+    EXPECT_FALSE(backend_->ReadPixels(nullptr, {60, 60, 8, 8}, px));
+    RenderTexture rt(4, 4, 0);
+    EXPECT_FALSE(backend_->ReadPixels(&rt, {-1, 0, 2, 2}, px));
+    EXPECT_TRUE(backend_->ReadPixels(&rt, {0, 0, 4, 4}, px));
+    EXPECT_EQ(px.size(), 16u);
+}
+
+}  // namespace
+}  // namespace engine
