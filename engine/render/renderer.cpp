@@ -365,7 +365,9 @@ bool TextMesh::BuildDraws(std::vector<DrawItem>& out) const {
         for (DrawItem d : slots) {
             d.geometry = &g;
             d.texture = l.parts[p].texture();
-            d.color = color;
+            // The vertices carry the colours (the text's and its tags'); the backend multiplies
+            // them by the draw's colour, which stays white so that nothing is counted twice.
+            d.color = Color::white();
             out.push_back(d);
         }
     }
