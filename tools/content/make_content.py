@@ -384,9 +384,9 @@ def effects():
         "is 0.7 behind the runner, at the chest of the body lying head back; the stone stands beyond "
         "its feet so that the death cameras, all behind the body, see the body in front of it.",
         "children": [
-            mesh("Stone", "cube", "grave", (0, 0.35, END_AHEAD), (0.6, 0.7, 0.15)),
-            mesh("Top", "cylinder", "grave", (0, 0.7, END_AHEAD), (0.6, 0.075, 0.15), rotation=[90, 0, 0]),
-            text("Text", "THE END", (0, 0.4, END_AHEAD - 0.08), 0.05, (0.2, 0.2, 0.2, 1)),
+            mesh("Stone", "cube", "grave", (0, 0.35, END_AHEAD), (0.72, 0.7, 0.15)),
+            mesh("Top", "cylinder", "grave", (0, 0.7, END_AHEAD), (0.72, 0.075, 0.15), rotation=[90, 0, 0]),
+            text("Text", "THE END", (0, 0.42, END_AHEAD - 0.08), 0.032, (0.2, 0.2, 0.2, 1)),
             mesh("Pole", "cylinder", "metal", (0.5, 0.6, END_AHEAD), (0.03, 0.6, 0.03)),
             mesh("Flag", "cube", "flag", (0.68, 1.05, END_AHEAD), (0.34, 0.2, 0.02)),
         ]}))
@@ -529,7 +529,7 @@ LEVELS = [
          course=[("wall", 10), ("pickup", 18), ("wall", 26), ("wall", 34), ("pickup", 40), ("wall", 48),
                  ("pickup", 54), ("wall", 62), ("wall", 70)], trees=10),
     dict(name="Level05", title="Night road", belly=(0, 3.1, -8), road="road_night", ground="ground_night",
-         launch=dict(pos=(3, 7, -16), rot=(16, -10, 0), fov=50),
+         launch=dict(pos=(3, 7, -16), rot=(16, -20, 0), fov=50),
          follow=dict(offset=(0, 4.5, -10), rot=(16, 0, 0), fov=50),
          death=dict(offset=(2.8, 1.9, -4.4)),
          light=dict(color=[0.6, 0.7, 1, 1], intensity=0.6),
