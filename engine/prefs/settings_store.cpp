@@ -401,7 +401,7 @@ void SettingsStore::Write(const std::string& key, Kind kind, int64_t number, con
         log::Error("settings store: writing key '{}' failed: the store is not open", key);
         return;
     }
-    Upsert(key, kind, number, text);
+    if (Upsert(key, kind, number, text) && !batchOpen_) ++commits_;
 }
 
 bool SettingsStore::RunSql(const char* sql, const char* what) {
@@ -428,7 +428,10 @@ void SettingsStore::SetInts(const std::vector<std::pair<std::string, int>>& valu
             break;
         }
     }
-    if (ok && RunSql(nested ? "RELEASE set_ints" : "COMMIT", "committing a grouped write in")) return;
+    if (ok && RunSql(nested ? "RELEASE set_ints" : "COMMIT", "committing a grouped write in")) {
+        if (!nested) ++commits_;
+        return;
+    }
     // Nothing of a failed group stays; the previous values are kept.
     if (nested) {
         RunSql("ROLLBACK TO set_ints", "rolling back a grouped write in");
@@ -451,7 +454,10 @@ void SettingsStore::EndBatch() {
     std::lock_guard lock(mutex_);
     if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchOpen_) return;
     batchOpen_ = false;
-    if (RunSql("COMMIT", "committing a batch in")) return;
+    if (RunSql("COMMIT", "committing a batch in")) {
+        ++commits_;
+        return;
+    }
     RunSql("ROLLBACK", "rolling back a batch in");
     log::Error("settings store: a batch was rolled back; the previous values are kept");
 }
@@ -503,13 +509,13 @@ void SettingsStore::DeleteKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     if (!delete_) return;
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    Exec(delete_, "deleting", &key);
+    if (Exec(delete_, "deleting", &key) && !batchOpen_) ++commits_;
 }
 
 void SettingsStore::DeleteAll() {
     std::lock_guard lock(mutex_);
     if (!deleteAll_) return;
-    Exec(deleteAll_, "deleting every key in", nullptr);
+    if (Exec(deleteAll_, "deleting every key in", nullptr) && !batchOpen_) ++commits_;
 }
 
 }  // namespace engine

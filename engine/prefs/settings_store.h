@@ -67,6 +67,10 @@ public:
     /// Nothing to do: every write is already committed.
     void Save() {}
 
+    /// Transactions this store has committed (a write outside a batch, a
+    /// SetInts, a batch); tells callers' tests which changes went to disk together.
+    [[nodiscard]] unsigned long long commits() const { return commits_; }
+
     /// The database file; empty for an in-memory store.
     [[nodiscard]] const std::string& path() const { return path_; }
 
@@ -87,6 +91,7 @@ private:
 
     std::mutex mutex_;
     int batchDepth_ = 0;
+    unsigned long long commits_ = 0;
     bool batchOpen_ = false;
     sqlite3* db_ = nullptr;
     std::string path_;

@@ -663,6 +663,7 @@ TEST(SettingsStoreFile, ABatchCommitsOnceAtItsOutermostEnd) {
     auto s = SettingsStore::OpenFile(path);
     auto other = SettingsStore::OpenFile(path);
     s->SetInt("n", 1);
+    const auto commits = s->commits();
     {
         SettingsBatch outer(s.get());
         s->SetInt("n", 2);
@@ -678,6 +679,7 @@ TEST(SettingsStoreFile, ABatchCommitsOnceAtItsOutermostEnd) {
         EXPECT_FALSE(other->HasKey("a"));
         EXPECT_FALSE(other->HasKey("t"));
     }
+    EXPECT_EQ(s->commits(), commits + 1) << "one commit for the whole batch";
     EXPECT_EQ(other->GetInt("n"), 2);
     EXPECT_EQ(other->GetInt("a"), 5);
     EXPECT_EQ(other->GetInt("b"), 6);
