@@ -590,6 +590,12 @@ struct GlRenderBackend::Impl {
             !g.tex || g.version != t2->version() || g.width != t2->width() || g.height != t2->height();
         const bool sampling = g.filter != t2->filterMode || g.wrap != t2->wrapMode;
         if (!changed && !sampling) return g.tex;
+        if (changed && g.tex) {
+            // New pixels go into a new texture: refilling the one the frame's earlier
+            // draws still read would make the driver wait for them to finish.
+            glDeleteTextures(1, &g.tex);
+            g.tex = 0;
+        }
         if (!g.tex) glGenTextures(1, &g.tex);
         glBindTexture(GL_TEXTURE_2D, g.tex);
         for (GLuint& b : boundTex)
