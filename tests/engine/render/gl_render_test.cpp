@@ -216,6 +216,45 @@ TEST_F(GlRender, FilledUiImageCoversItsFraction) {
     EXPECT_PIXEL(Pixel(40, 40), Color32(128, 128, 128));
 }
 
+TEST_F(GlRender, UiTextInksOnlyInsideItsRectangle) {
+    MakeCamera(Color::black());
+    SceneObject* canvasObj = world_->Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    SceneObject* label = world_->Create("label", canvasObj);
+    auto* rt = label->AddComponent<RectTransform>();
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetSizeDelta({40, 24});
+    rt->SetAnchoredPosition({0, 0});
+    auto* text = label->AddComponent<Text>();
+    text->text = "WMWMWMWMWM";  // longer than the rect: wrapped and truncated
+    text->fontSize = 12;
+    text->color = Color(1, 1, 1, 1);
+    world_->Step();
+    std::vector<Color32> px;
+    ASSERT_TRUE(backend_->ReadPixels(nullptr, {0, 0, kSize, kSize}, px));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (px[static_cast<size_t>(y * kSize + x)].g < 100) continue;
+            const bool in = x >= 32 - 20 && x < 32 + 20 && y >= 32 - 12 && y < 32 + 12;
+            (in ? inside : outside)++;
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 40);
+}
+
+TEST_F(GlRender, OrthographicCameraShowsItsSizeWhateverTheDistance) {
+    Camera* cam = MakeCamera(Color::black());
+    cam->orthographic = true;
+    cam->orthographicSize = 2.0f;  // 4 units high
+    cam->transform()->SetPosition({0, 0, -50});
+    MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Color", Color(0, 1, 0, 1)), {}, Vector3::one() * 2.0f);
+    world_->Step();
+    EXPECT_NEAR(CountMatching(Color32(0, 255, 0)), kSize * kSize / 4, kSize);
+    EXPECT_PIXEL(Pixel(17, 17), Color32(0, 255, 0));
+    EXPECT_PIXEL(Pixel(14, 14), Color32(0, 0, 0));
+}
+
 TEST_F(GlRender, BlitCopiesATextureKeepingItsRowsBottomUp) {
     Texture2D tex(2, 2, TextureFormat::RGBA32, false);
     tex.filterMode = FilterMode::Point;
