@@ -62,7 +62,9 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     // With a window the frames are drawn by OpenGL into it; headless keeps the null renderer.
     std::shared_ptr<engine::RenderBackend> backend;
     if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
-        backend = std::make_shared<engine::GlRenderBackend>();
+        auto gl = std::make_shared<engine::GlRenderBackend>();
+        gl->PrecompileShaders();
+        backend = std::move(gl);
     }
     auto* render = engine::InstallRender(engine, std::move(backend));
     if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {

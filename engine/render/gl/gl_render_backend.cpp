@@ -1027,6 +1027,21 @@ void GlRenderBackend::ReloadShaders() {
     impl_->DropShaders();
 }
 
+int GlRenderBackend::PrecompileShaders() {
+    static const char* const kKnown[] = {
+        "Standard",         "Unlit/Color",        "Unlit/Texture",   "Unlit/Transparent",
+        "Sprites/Default",  "UI/Default",         "GUI/Text Shader", "Particles/Standard Unlit",
+        "Custom/RimLight",  "Custom/Transparent", "Hidden/BlitCopy", "PostEffect/Bloom",
+        "PostEffect/Ripple"};
+    int built = 0;
+    for (const char* name : kKnown) {
+        if (!Resources::LoadText(std::string("shaders/") + name + ".glsl")) continue;
+        const ShaderProgram* sp = impl_->ProgramFor(name);
+        built += sp && !sp->fallback && !sp->passes.empty() ? 1 : 0;
+    }
+    return built;
+}
+
 void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
     Impl& d = *impl_;
     ++d.frame;

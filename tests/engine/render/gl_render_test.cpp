@@ -498,6 +498,17 @@ TEST_F(GlRender, AShaderWithoutSourceDrawsUnlitAndSaysSo) {
     EXPECT_TRUE(capture.Contains("Custom/NoSuchSource"));
 }
 
+TEST_F(GlRender, EveryShippedShaderCompiles) {
+    log::Capture capture;
+    EXPECT_EQ(backend_->PrecompileShaders(), 13);
+    EXPECT_TRUE(capture.AtLeast(log::Level::Warn).empty());
+    const long long compiled = backend_->stats().shaderCompiles;
+    MakeCamera();
+    MakeMesh(PrimitiveType::Cube, MakeMaterial("Standard", Color(1, 1, 1, 1)));
+    world_->Step();
+    EXPECT_EQ(backend_->stats().shaderCompiles, compiled);  // nothing left to compile at the first draw
+}
+
 TEST_F(GlRender, ReadPixelsRefusesAreasOutsideTheTarget) {
     std::vector<Color32> px;
     EXPECT_FALSE(backend_->ReadPixels(nullptr, {60, 60, 8, 8}, px));
