@@ -159,7 +159,16 @@ struct Batch {
     int submesh = 0;
     int firstInstance = 0, instanceCount = 0;
     int firstIndex = 0, indexCount = 0;
+    bool mirrored = false;  // placed by a matrix that turns the winding round
 };
+
+// A negative scale turns clockwise triangles anticlockwise on screen.
+bool Mirrors(const Matrix4x4& m) {
+    const float* a = m.m;
+    const float det = a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) +
+                      a[8] * (a[1] * a[6] - a[5] * a[2]);
+    return det < 0.0f;
+}
 
 Vector3 Transform(const Matrix4x4& m, const Vector3& v) {
     return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z + m.m[12],
@@ -855,9 +864,10 @@ struct GlRenderBackend::Impl {
             ShaderProgram* sp = ProgramFor(it.material, geometry ? defaultGeometryShader : defaultMeshShader);
             if (sp->passes.empty()) continue;
             Mesh* mesh = geometry ? nullptr : it.mesh;
+            const bool mirrored = !geometry && sp->state.cull && Mirrors(it.localToWorld);
             auto same = [&](const Batch& b) {
                 return b.shader == sp && b.material == it.material && b.texture == it.texture &&
-                       b.mesh == mesh;
+                       b.mesh == mesh && b.mirrored == mirrored;
             };
             int target = -1;
             if (!geometry && Opaque(it)) {
@@ -867,13 +877,14 @@ struct GlRenderBackend::Impl {
                 }
                 uint64_t h = reinterpret_cast<uintptr_t>(sp) * 31u ^
                              reinterpret_cast<uintptr_t>(it.material) * 17u ^
-                             reinterpret_cast<uintptr_t>(it.texture) * 7u ^ reinterpret_cast<uintptr_t>(mesh);
+                             reinterpret_cast<uintptr_t>(it.texture) * 7u ^
+                             reinterpret_cast<uintptr_t>(mesh) ^ (mirrored ? 1u : 0u);
                 auto f = groupOf.find(h);
                 if (f != groupOf.end() && same(batches[static_cast<size_t>(f->second)])) {
                     target = f->second;
                 } else {
                     target = static_cast<int>(batches.size());
-                    Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0};
+                    Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored};
                     batches.push_back(b);
                     groupOf[h] = target;
                 }
@@ -886,7 +897,7 @@ struct GlRenderBackend::Impl {
                 } else {
                     target = static_cast<int>(batches.size());
                     seqBatch = target;
-                    Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0};
+                    Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored};
                     if (geometry) b.firstIndex = static_cast<int>(streamIndices.size());
                     batches.push_back(b);
                 }
@@ -958,9 +969,14 @@ struct GlRenderBackend::Impl {
 
     void Execute(const FrameUniforms& fu, bool depthAllowed) {
         bool streamConstants = false;
+        bool frontFaceFlipped = false;
         for (const Batch& b : batches) {
             ShaderProgram& sp = *b.shader;
             ApplyState(sp.state, depthAllowed);
+            if (sp.state.cull && b.mirrored != frontFaceFlipped) {
+                frontFaceFlipped = b.mirrored;
+                glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+            }
             PassProgram& p = sp.passes[0];
             UsePass(p, fu);
             ApplyMaterial(p, b.material, b.texture);
@@ -991,6 +1007,7 @@ struct GlRenderBackend::Impl {
         }
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        if (frontFaceFlipped) glFrontFace(GL_CW);
     }
 
     void Sweep() {

@@ -171,6 +171,22 @@ TEST_F(GlRender, BackFacesAreCulledForClosedMeshes) {
     EXPECT_PIXEL(Pixel(32, 32), Color32(0, 0, 0));
 }
 
+TEST_F(GlRender, MirroredMeshesKeepTheirOutsideFaces) {
+    MakeCamera();
+    // Scaled by -1 in x: the same cube seen from outside, still drawn, next to a plain one.
+    // Lit only along +z: a front face (towards the camera) is white, a far face seen from inside black.
+    Material* lit = MakeMaterial("Standard", Color(1, 1, 1, 1));
+    render_->ambientLight = Color::black();
+    world_->Create("sun")->AddComponent<Light>()->type = LightType::Directional;
+    MakeMesh(PrimitiveType::Cube, lit, {-1.2f, 0, 0}, {-1, 1, 1});
+    MakeMesh(PrimitiveType::Cube, lit, {1.2f, 0, 0}, {1, 1, 1});
+    world_->Step();
+    const int side = 8;  // well inside each cube's front face
+    EXPECT_PIXEL(Pixel(32 - side - 3, 32), Color32(255, 255, 255));
+    EXPECT_PIXEL(Pixel(32 + side + 3, 32), Color32(255, 255, 255));
+    EXPECT_PIXEL(Pixel(32, 32), Color32(0, 0, 0));
+}
+
 TEST_F(GlRender, TransparentQuadBlendsOverWhatIsBehind) {
     MakeCamera(Color(1, 0, 0, 1));
     MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Transparent", Color(0, 0, 1, 0.5f)), {},
