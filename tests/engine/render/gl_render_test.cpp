@@ -499,6 +499,29 @@ TEST_F(GlRender, SpritesLinesAndParticlesDrawTheirGeometry) {
     EXPECT_PIXEL(at(1.2f, 1.2f), Color32(0, 0, 0));
 }
 
+TEST_F(GlRender, ATrailFollowsWhereItsObjectWent) {
+    MakeCamera(Color::black());
+    SceneObject* o = world_->Create("mover");
+    o->transform()->SetPosition({-2, 0, 0});
+    auto* trail = o->AddComponent<TrailRenderer>();
+    trail->startWidth = trail->endWidth = 0.4f;
+    trail->startColor = trail->endColor = Color(1, 1, 0, 1);
+    for (int i = 0; i <= 10; ++i) {
+        o->transform()->SetPosition({-2.0f + 0.3f * static_cast<float>(i), 0, 0});
+        world_->Step();
+    }
+    // From x = -2 to x = 1 along y = 0: a yellow band; nothing above it.
+    const float half = 5.0f * std::tan(30.0f * Mathf::Deg2Rad);
+    auto px = [&](float wx, float wy) {
+        return Pixel(static_cast<int>((wx / half * 0.5f + 0.5f) * kSize),
+                     static_cast<int>((wy / half * 0.5f + 0.5f) * kSize));
+    };
+    EXPECT_PIXEL(px(-1.5f, 0), Color32(255, 255, 0));
+    EXPECT_PIXEL(px(0.5f, 0), Color32(255, 255, 0));
+    EXPECT_PIXEL(px(0, 1), Color32(0, 0, 0));
+    EXPECT_PIXEL(px(2.2f, 0), Color32(0, 0, 0));
+}
+
 TEST_F(GlRender, AShaderWithoutSourceDrawsUnlitAndSaysSo) {
     log::Capture capture;
     auto shader = std::make_unique<Shader>();
