@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -460,6 +461,62 @@ TEST_F(TextFixture, ArbitraryBytesAndTagsLayOutWithinTheirBox) {
         l.AppendGeometry(geo, -1, {0, 0}, 1.0f, Color::white());
         EXPECT_EQ(geo.indices.size(), l.glyphs.size() * 6);
     }
+}
+
+TEST_F(TextFixture, EveryFieldThatShapesTheTextRebuildsTheCachedLayout) {
+    // Two lines of which only the first fits the height.
+    Text* t = MakeText("<b>Age</b> twelve months and more", {200, 40}, 20);
+    auto snapshot = [&] {
+        Geometry g = AllParts(*t);
+        std::vector<float> v;
+        for (const auto& p : g.vertices) {
+            v.push_back(p.x);
+            v.push_back(p.y);
+        }
+        for (const auto& c : g.colors)
+            v.push_back(c.r + c.g * 2 + c.b * 4);
+        return v;
+    };
+    Font other;
+    other.path = FontCache::DefaultFontPath(true);  // another file: the bold face as a regular font
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"text", [&] { t->text = "<b>Age</b> eleven months and more"; }},
+        {"fontSize", [&] { t->fontSize = 22; }},
+        {"fontStyle", [&] { t->fontStyle = FontStyle::Italic; }},
+        {"supportRichText", [&] { t->supportRichText = false; }},
+        {"alignment", [&] { t->alignment = TextAnchor::LowerRight; }},
+        {"verticalOverflow", [&] { t->verticalOverflow = VerticalWrapMode::Overflow; }},
+        {"lineSpacing", [&] { t->lineSpacing = 1.5f; }},
+        {"horizontalOverflow", [&] { t->horizontalOverflow = HorizontalWrapMode::Overflow; }},
+        {"resizeTextForBestFit", [&] { t->resizeTextForBestFit = true; }},
+        {"resizeTextMinSize", [&] { t->resizeTextMinSize = 26; }},  // nothing fits: the minimum
+        {"resizeTextMaxSize", [&] { t->resizeTextMaxSize = 8; }},
+        {"rect",
+         [&] {
+             t->rectTransform()->SetSizeDelta({260, 90});
+         }},
+        {"position",
+         [&] {
+             t->rectTransform()->SetPivot({0, 0});
+         }},
+        {"color", [&] { t->color = Color::red(); }},
+        {"font", [&] { t->font = &other; }},
+    };
+    std::vector<float> before = snapshot();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        Canvas::ForceUpdateCanvases();
+        std::vector<float> after = snapshot();
+        EXPECT_NE(after, before);
+        before = after;
+        EXPECT_EQ(snapshot(), before);  // and stays as it is while nothing changes
+    }
+    t->font = nullptr;
 }
 
 TEST_F(TextFixture, MissingOrBrokenFontFileFallsBackToTheDefault) {
