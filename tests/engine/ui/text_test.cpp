@@ -171,6 +171,24 @@ TEST_F(TextFixture, GlyphsLandInsideTheRectForEveryAlignment) {
     EXPECT_NE(t->mainTexture(), nullptr);
 }
 
+TEST_F(TextFixture, AlignByGeometryPutsTheInkOnTheEdge) {
+    // 'j' hangs left of its pen and 'W' fills its advance: by advances neither ink edge sits on
+    // the rect's edge exactly; by geometry both do.
+    Text* t = MakeText("jaW", {300, 100}, 40);
+    Rect r = t->rectTransform()->rect();
+    for (int a : {0, 1, 2}) {
+        SCOPED_TRACE(a);
+        t->alignment = static_cast<TextAnchor>(a);
+        t->alignByGeometry = true;
+        Box b = Bounds(AllParts(*t));
+        const float edge[3] = {b.x0 - r.xMin(), (b.x0 + b.x1) * 0.5f - r.center().x, r.xMax() - b.x1};
+        EXPECT_NEAR(edge[a], 0.0f, 1.01f);  // the ink box of the bitmaps is the metrics' box, to a pixel
+    }
+    t->alignment = TextAnchor::UpperLeft;
+    t->alignByGeometry = false;
+    EXPECT_LT(Bounds(AllParts(*t)).x0, r.xMin());  // the 'j' reaches left of the pen
+}
+
 TEST_F(TextFixture, InkDrawsInsideTheRectangle) {
     // A text longer than its rect, wrapped and truncated, drawn through its uvs: every
     // inked pixel lies in the rect and there is plenty of ink.
@@ -489,6 +507,7 @@ TEST_F(TextFixture, EveryFieldThatShapesTheTextRebuildsTheCachedLayout) {
         {"fontStyle", [&] { t->fontStyle = FontStyle::Italic; }},
         {"supportRichText", [&] { t->supportRichText = false; }},
         {"alignment", [&] { t->alignment = TextAnchor::LowerRight; }},
+        {"alignByGeometry", [&] { t->alignByGeometry = true; }},
         {"verticalOverflow", [&] { t->verticalOverflow = VerticalWrapMode::Overflow; }},
         {"lineSpacing", [&] { t->lineSpacing = 1.5f; }},
         {"horizontalOverflow", [&] { t->horizontalOverflow = HorizontalWrapMode::Overflow; }},
