@@ -53,4 +53,16 @@ void Component::StopAllCoroutines() {
     Engine::Get().coroutines().StopAll(this);
 }
 
+namespace {
+unsigned long long g_baseRenderImageCalls = 0;
+}  // namespace
+
+void Component::OnRenderImage(RenderTexture* /*src*/, RenderTexture* /*dst*/) {
+    ++g_baseRenderImageCalls;
+}
+
+unsigned long long Component::BaseRenderImageCalls() {
+    return g_baseRenderImageCalls;
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Components and their lifecycle calls. The engine calls them; a component
 // never calls its own lifecycle methods.
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -79,7 +80,12 @@ public:
     virtual void OnMouseDown() {}
     virtual void OnMouseUp() {}
     virtual void OnMouseUpAsButton() {}
-    virtual void OnRenderImage(RenderTexture* /*src*/, RenderTexture* /*dst*/) {}
+    /// Post-processes a camera's image. Types that keep this base version are
+    /// told apart after their first call (see BaseRenderImageCalls) so that
+    /// a camera whose components never draw renders straight to its target.
+    virtual void OnRenderImage(RenderTexture* src, RenderTexture* dst);
+    /// Counts the calls of the base OnRenderImage (for the frame render).
+    static unsigned long long BaseRenderImageCalls();
     virtual void OnPostRender() {}
     virtual void OnApplicationQuit() {}
 
@@ -95,6 +101,9 @@ public:
         bool startQueued = false;
         bool destroyPending = false;
         bool destroyed = false;
+        /// Position in the engine's scene-order list, valid while `rankStamp` matches the engine's.
+        size_t sceneRank = 0;
+        unsigned long long rankStamp = 0;
     };
     State& state() { return state_; }
     [[nodiscard]] const State& state() const { return state_; }

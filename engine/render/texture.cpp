@@ -214,6 +214,8 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
     : depth_(depth), format_(format) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    // Camera images are sampled up to their edges (blurs, ripples): clamped, not wrapped round.
+    wrapMode = TextureWrapMode::Clamp;
 }
 
 RenderTexture::~RenderTexture() {

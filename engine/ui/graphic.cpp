@@ -12,7 +12,7 @@ namespace engine {
 // ------------------------------------------------------------------ Graphic
 
 RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return detail::ComponentCast<RectTransform>(transform());
 }
 
 Canvas* Graphic::canvas() const {

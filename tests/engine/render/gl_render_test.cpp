@@ -2,6 +2,7 @@
 // EGL, no X server): what lands in the pixels for known scenes, the
 // post-effect passes, re-uploads on change, and draw calls that stay flat
 // as identical objects multiply. Skips when no GL 3.3 context can be made.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,6 +62,9 @@ protected:
         render_->screenHeight = kSize;
     }
     void TearDown() override {
+        if (!window_) return;
+        const GLenum err = glGetError();
+        EXPECT_EQ(err, static_cast<GLenum>(GL_NO_ERROR)) << "OpenGL error 0x" << std::hex << err;
         render_ = nullptr;
         world_.reset();  // GL objects go while the context is still there
         backend_.reset();
