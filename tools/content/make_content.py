@@ -804,7 +804,8 @@ def game_scene():
                  {"type": "CameraBrain", "defaultBlend": {"style": "EaseInOut", "time": 1.2},
                   "customBlends": [
                       {"from": "LaunchCam", "to": "FollowCam", "blend": {"style": "EaseInOut", "time": 0.8}},
-                      {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "EaseOut", "time": 1.5}}]},
+                      # Short: until the camera is below the road plane it cannot see the body.
+                      {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "EaseOut", "time": 1.0}}]},
                  {"type": "AudioListener"}]},
             # The renderer lights with the brightest directional light: each level brings its own,
             # brighter than this fallback, so that its colour and strength decide the level's look.
