@@ -200,7 +200,8 @@ def character(i, st):
             mesh("Mesh", "capsule", "boy_" + st["pants"], (0, -legs / 2, 0), (limb * 1.1, legs / 2, limb * 1.1)),
             mesh("Shoe", "cube", "boy_shoes", (0, -legs + 0.03, limb * 0.3), (limb * 1.2, 0.06, limb * 2))]})
     if st.get("cane"):
-        children.append(mesh("Cane", "cylinder", "boy_cane", (width / 2 + 0.2, -legs / 2, 0.15),
+        # In the right hand: at the arm's x, a little ahead of the body.
+        children.append(mesh("Cane", "cylinder", "boy_cane", (round(width / 2 + limb / 2, 3), -legs / 2, 0.12),
                              (0.04, legs / 2 + 0.05, 0.04)))
     height = legs + body + head
     root = {
