@@ -755,13 +755,15 @@ def canvas():
                 progress_segments(),
                 ui("YearMonth", rect((0.5, 1), (0, -230), (400, 90)),
                    [label("0", 72, (1, 1, 1, 1)), {"type": "YearMonthUI"}]),
-                ui("Gen", rect((1, 1), (-30, -60), (220, 60), pivot=(1, 0.5)), [{"type": "GenUI"}], [
-                    ui("Text", rect(**STRETCH), [label("0", 44, (1, 0.85, 0.3, 1), align="MiddleRight")])]),
                 shoot_bar(),
                 jump_bar(),
+                result_panel(),
+                # After the panel, which dims everything drawn before it: the counter and the
+                # panel's tips are shown with the result and stay bright over the dimmed scene.
+                ui("Gen", rect((1, 1), (-30, -60), (220, 60), pivot=(1, 0.5)), [{"type": "GenUI"}], [
+                    ui("Text", rect(**STRETCH), [label("0", 44, (1, 0.85, 0.3, 1), align="MiddleRight")])]),
                 ui("Tip1", rect((0.5, 1), (0, -330), (600, 80)), [label("LIFE OVER", 56)]),
                 ui("Tip2", rect((0.5, 0), (0, 180), (600, 50)), [label("UPGRADE AND GO ON", 32)]),
-                result_panel(),
                 button("NextButton", rect((0.5, 0), (0, 110), (320, 100)), "SKIP", (0.95, 0.55, 0.2, 1), 44,
                        [{"type": "NextButtonUI", "recountUIPrefab": "ui/Recount"}]),
                 button("RetryButton", rect((0.5, 0), (0, 110), (320, 100)), "RETRY", (0.4, 0.6, 0.95, 1), 44,
