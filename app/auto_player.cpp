@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/objects.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
@@ -22,6 +23,24 @@ void AutoPlayer::Tap() {
     input->MouseDownNow(kTapPoint);
     input->Queue(engine::InputEvent::MouseUp(kTapPoint));
     tapCooldown_ = 3;
+}
+
+const std::vector<engine::SceneObject*>& AutoPlayer::Tagged(Cached& cache, const char* tag) {
+    const unsigned long long epoch = engine::Engine::Get().hierarchyEpoch();
+    if (cache.epoch != epoch) {
+        cache.objects = engine::FindGameObjectsWithTag(tag);
+        cache.epoch = epoch;
+    }
+    return cache.objects;
+}
+
+GameNextUI* AutoPlayer::Panel() {
+    const unsigned long long epoch = engine::Engine::Get().hierarchyEpoch();
+    if (panelEpoch_ != epoch) {
+        panel_ = engine::FindObjectOfType<GameNextUI>();
+        panelEpoch_ = epoch;
+    }
+    return panel_.get();
 }
 
 void AutoPlayer::Update() {
@@ -84,12 +103,12 @@ void AutoPlayer::Run() {
     // A jump clears a wall when it starts about a unit before it; a pick-up
     // hangs at the top of a jump, about three units on.
     bool jump = false;
-    for (engine::SceneObject* w : engine::FindGameObjectsWithTag("wall")) {
+    for (engine::SceneObject* w : Tagged(walls_, "wall")) {
         float dz = w->transform()->position().z - p.z;
         if (std::fabs(w->transform()->position().x - p.x) < 2.0f && dz > 0.4f && dz < 1.4f) jump = true;
     }
     if (!jump && lp->jumpTime >= 2.0f) {
-        for (engine::SceneObject* it : engine::FindGameObjectsWithTag("item")) {
+        for (engine::SceneObject* it : Tagged(items_, "item")) {
             float dz = it->transform()->position().z - p.z;
             if (std::fabs(it->transform()->position().x - p.x) < 2.0f && dz > 2.4f && dz < 3.2f) jump = true;
         }
@@ -98,7 +117,7 @@ void AutoPlayer::Run() {
 }
 
 void AutoPlayer::AfterDeath() {
-    GameNextUI* panel = engine::FindObjectOfType<GameNextUI>();
+    GameNextUI* panel = Panel();
     if (!panel) {
         if (++deadFrames_ > 60 * 30) {
             std::fprintf(out, "autoplay: the result panel never showed; stopping\n");

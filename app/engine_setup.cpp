@@ -17,6 +17,7 @@
 #include "engine/input/sdl_input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/timed_render_backend.h"
 #include "engine/render/gl/gl_render_backend.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
@@ -64,7 +65,10 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
         auto gl = std::make_shared<engine::GlRenderBackend>();
         gl->PrecompileShaders();
-        backend = std::move(gl);
+        // Timed, so that the frame-time figures can tell the backend's calls from the engine's own work.
+        auto timed = std::make_shared<engine::TimedRenderBackend>(std::move(gl));
+        engine.SetService<engine::TimedRenderBackend>(timed);
+        backend = std::move(timed);
     }
     auto* render = engine::InstallRender(engine, std::move(backend));
     if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {

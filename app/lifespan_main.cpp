@@ -22,6 +22,7 @@
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/timed_render_backend.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
@@ -257,14 +258,18 @@ int LifespanMain(int argc, char** argv) {
             }
             if (window) {
                 engine::FrameStats frameStats;
+                if (auto* timed = eng.GetService<engine::TimedRenderBackend>())
+                    frameStats.takeBackendSeconds = [timed] { return timed->TakeSeconds(); };
                 int shots = 0;
                 std::vector<int> shotFrames = opt.screenshotFrames;
                 if (!shotFrames.empty()) AddScreenshotFrames(eng, *window, opt.screenshot, shotFrames, shots);
                 // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
+                const int rate = engine::Application::targetFrameRate;
                 if (opt.frameTimeSet) engine::Application::targetFrameRate = 0;
                 stats = RunInWindow(eng, *window, shotFrames.empty() ? opt.screenshot : std::string(),
                                     opt.frames, code, opt.frameStats ? &frameStats : nullptr,
                                     opt.frameTimeSet ? opt.frameTime : 0.0f);
+                engine::Application::targetFrameRate = rate;
                 for (int& f : shotFrames)
                     f = std::max(f, 1);
                 std::sort(shotFrames.begin(), shotFrames.end());

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "game/event_dispacher.h"
-#include "game/level_info_config.h"
 #include "game/life_player.h"
 
 namespace {
@@ -49,12 +49,15 @@ RunTracer::~RunTracer() {
 }
 
 long long RunTracer::CurrentStep() {
-    // The game scene starts when its level flow is created: count from there.
-    LevelInfoConfig* flow = LevelInfoConfig::instance.get();
-    if (flow && flow->id() != flowSeen_) {
-        flowSeen_ = flow->id();
+    // Count from the start of the scene now active: the game scene, once the
+    // start scenes before it (a splash, a title) have given way. The scene is
+    // active before its objects are created, so what the level flow sends on
+    // creation already counts as step 0.
+    engine::Scene* scene = engine_->activeScene();
+    if (scene != sceneSeen_ || scene->name != sceneName_) {
+        sceneSeen_ = scene;
+        sceneName_ = scene->name;
         base_ = engine::Time::fixedStepCount();
-        // Created inside a physics step (a scene swapped by a component): that step is not the scene's.
     }
     return engine::Time::fixedStepCount() - base_;
 }

@@ -9,8 +9,8 @@
 //   tap step=<n> accepted=<0|1>      item step=<n>      wall step=<n> name=<name>
 //   model step=<n> type=<t>          death step=<n> year=<y> month=<m> gen=<g>
 //   event step=<n> name=<GE_...>
-// Steps count the physics steps since the game scene started (the level flow
-// appeared); a tap is taken in the frame's Update, after that frame's step,
+// Steps count the physics steps since the game scene started (became the
+// active scene); a tap is taken in the frame's Update, after that frame's step,
 // so it carries that step's number and its effect shows in the next step
 // line. Floats are printed with %.9g, enough to tell every float apart.
 //
@@ -25,8 +25,8 @@
 
 namespace engine {
 class Engine;
-}
-class LevelInfoConfig;
+class Scene;
+}  // namespace engine
 
 class RunTracer : public RunObserver {
 public:
@@ -59,9 +59,10 @@ private:
     std::FILE* out_;
     int hookId_ = 0;
     long long lines_ = 0;
-    /// Step count of the engine when the game scene started, and the level flow seen then.
+    /// Step count of the engine when the active scene started, and that scene.
     long long base_ = 0;
-    engine::ObjectId flowSeen_;
+    const engine::Scene* sceneSeen_ = nullptr;
+    std::string sceneName_;
     /// The runner of the run being traced (null between runs) and the step it died in (-1: alive).
     engine::Ref<LifePlayer> runner_;
     long long deathStep_ = -1;

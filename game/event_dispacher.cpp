@@ -79,7 +79,7 @@ struct EventDispacher::DeliveryScope {
 // exception passes straight through and ends the walk too.
 template <class F>
 void EventDispacher::Deliver(std::string_view eventKey, F&& invoke) {
-    if (sendObserver_) sendObserver_(eventKey);
+    if (sendObserver_ && !eventKey.empty()) sendObserver_(eventKey);
     Listeners* list = Find(eventKey);
     if (!list) return;
     DeliveryScope scope(*this);

@@ -26,10 +26,10 @@ void PlayerInfo::ReadData() {
 }
 
 void PlayerInfo::SaveData() const {
-    engine::PlayerPrefs::SetInt("genNum", genNum);
-    engine::PlayerPrefs::SetInt("timeLevel", timeLevel);
-    engine::PlayerPrefs::SetInt("speedLevel", speedLevel);
-    engine::PlayerPrefs::SetInt("jumpLevel", jumpLevel);
+    // One transaction: a purchase takes points and raises a level together, so
+    // a crash between two separate writes would lose the points it paid.
+    engine::PlayerPrefs::SetInts(
+        {{"genNum", genNum}, {"timeLevel", timeLevel}, {"speedLevel", speedLevel}, {"jumpLevel", jumpLevel}});
 }
 
 void PlayerInfo::AddGen(int addNUM) {

@@ -2,6 +2,7 @@
 // Components and their lifecycle calls. The engine calls them; a component
 // never calls its own lifecycle methods.
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -100,6 +101,9 @@ public:
         bool startQueued = false;
         bool destroyPending = false;
         bool destroyed = false;
+        /// Position in the engine's scene-order list, valid while `rankStamp` matches the engine's.
+        size_t sceneRank = 0;
+        unsigned long long rankStamp = 0;
     };
     State& state() { return state_; }
     [[nodiscard]] const State& state() const { return state_; }

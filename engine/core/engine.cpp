@@ -1,8 +1,10 @@
 #include "engine/core/engine.h"
 
+#include <atomic>
+
+#include <cxxabi.h>
 #include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -38,12 +40,19 @@ Engine::Engine(EngineOptions options)
     Time::SetFixedDeltaTime(options_.fixedDeltaTime);
 }
 
+size_t Engine::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Engine::~Engine() {
     // Scenes unload with their calls (OnDisable, then OnDestroy), as at quit.
     coroutines_->Clear();
     while (!scenes_.empty())
         UnloadScene(scenes_.back().get());
     coroutines_->Clear();
+    // Look-ups made while the services go down take the table itself.
+    serviceSlots_.clear();
     services_.clear();
     if (current_ == this) current_ = nullptr;
 }
@@ -63,7 +72,7 @@ Scene* Engine::CreateScene(const std::string& name) {
     Scene* s = scenes_.back().get();
     s->buildIndex = static_cast<int>(scenes_.size()) - 1;
     if (!active_) active_ = s;
-    structureDirty_ = true;
+    MarkStructureDirty();
     return s;
 }
 
@@ -84,7 +93,7 @@ Scene* Engine::persistentScene() {
     if (!persistent_) {
         scenes_.insert(scenes_.begin(), std::make_unique<Scene>("DontDestroyOnLoad"));
         persistent_ = scenes_.front().get();
-        structureDirty_ = true;
+        MarkStructureDirty();
     }
     return persistent_;
 }
@@ -113,7 +122,7 @@ void Engine::UnloadScene(Scene* scene) {
     if (it != scenes_.end()) scenes_.erase(it);
     if (active_ == scene) active_ = nullptr;
     if (persistent_ == scene) persistent_ = nullptr;
-    structureDirty_ = true;
+    MarkStructureDirty();
 }
 
 std::vector<Scene*> Engine::loadedScenes() const {
@@ -295,12 +304,12 @@ void Engine::Deactivate(SceneObject* obj) {
 }
 
 void Engine::NotifyCreated(SceneObject* root) {
-    structureDirty_ = true;
+    MarkStructureDirty();
     if (root->inScene() && root->activeInHierarchy()) Activate(root);
 }
 
 void Engine::NotifyComponentAdded(Component* c) {
-    structureDirty_ = true;
+    MarkStructureDirty();
     SceneObject* obj = c->gameObject();
     if (!obj->inScene() || !obj->activeInHierarchy()) return;
     Ref<Component> ref(c);
@@ -310,6 +319,7 @@ void Engine::NotifyComponentAdded(Component* c) {
 }
 
 void Engine::NotifyActiveChanged(SceneObject* obj, bool wasActiveInHierarchy) {
+    ++hierarchyEpoch_;
     if (!obj->inScene()) return;
     bool now = obj->activeInHierarchy();
     if (now && !wasActiveInHierarchy) Activate(obj);
@@ -317,6 +327,7 @@ void Engine::NotifyActiveChanged(SceneObject* obj, bool wasActiveInHierarchy) {
 }
 
 void Engine::NotifyEnabledChanged(Component* c) {
+    ++hierarchyEpoch_;
     SceneObject* obj = c->gameObject();
     if (!obj || !obj->inScene() || !obj->activeInHierarchy() || !c->state().awakened) return;
     if (c->enabled() && !c->state().enableCalled) CallOnEnable(c);
@@ -325,13 +336,10 @@ void Engine::NotifyEnabledChanged(Component* c) {
 
 void Engine::SortBySceneOrder(std::vector<Ref<Component>>& batch) {
     RebuildLists();
-    std::unordered_map<const Component*, size_t> order;
-    order.reserve(all_.size());
-    for (size_t i = 0; i < all_.size(); ++i)
-        order.emplace(all_[i].c, i);
+    // Ranks are written by the rebuild; a component outside the lists goes last.
     auto rank = [&](const Ref<Component>& r) {
-        auto it = order.find(r.get());
-        return it == order.end() ? all_.size() : it->second;
+        const Component* c = r.get();
+        return c && c->state().rankStamp == listsStamp_ ? c->state().sceneRank : all_.size();
     };
     std::stable_sort(batch.begin(), batch.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); });
 }
@@ -430,6 +438,7 @@ void CollectSubtree(SceneObject* o, std::vector<Ref<SceneObject>>& out) {
 }  // namespace
 
 void Engine::DestroyObjectNow(SceneObject* obj) {
+    ++hierarchyEpoch_;
     Ref<SceneObject> self(obj);
     obj->MarkDestroyPending();
     if (obj->inScene() && obj->activeInHierarchy()) {
@@ -464,12 +473,13 @@ void Engine::DestroyObjectNow(SceneObject* obj) {
         }
     }
     if (!self) return;
-    structureDirty_ = true;
+    MarkStructureDirty();
     std::unique_ptr<SceneObject> owned = obj->DetachFromOwner();
     owned.reset();
 }
 
 void Engine::DestroyComponentNow(Component* c) {
+    ++hierarchyEpoch_;
     Ref<Component> ref(c);
     SceneObject* obj = c->gameObject();
     if (c->state().enableCalled) CallOnDisable(c);
@@ -480,7 +490,7 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     if (!ref) return;
     if (coroutines_->count()) coroutines_->StopAll(c);
-    structureDirty_ = true;
+    MarkStructureDirty();
     if (obj) obj->RemoveComponentNow(c);
 }
 
@@ -489,9 +499,16 @@ void Engine::DestroyComponentNow(Component* c) {
 void Engine::RebuildLists() {
     if (structureDirty_) {
         all_.clear();
+        // Process-wide, so a stamp of another engine's lists never matches.
+        static unsigned long long lastStamp = 0;
+        listsStamp_ = ++lastStamp;
         auto visit = [&](SceneObject* o, auto& self) -> void {
-            for (auto& c : o->components())
+            for (auto& c : o->components()) {
+                Component::State& st = c->state();
+                st.sceneRank = all_.size();
+                st.rankStamp = listsStamp_;
                 all_.push_back(Entry{c.get(), c->id()});
+            }
             for (auto& ch : o->children())
                 self(ch.get(), self);
         };

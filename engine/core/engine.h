@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -77,8 +78,13 @@ public:
     void NotifyComponentAdded(Component* c);
     void NotifyActiveChanged(SceneObject* obj, bool wasActiveInHierarchy);
     void NotifyEnabledChanged(Component* c);
-    void NotifyStructureChanged() { structureDirty_ = true; }
+    void NotifyStructureChanged() { MarkStructureDirty(); }
     void NotifySkipMaskChanged() { masksDirty_ = true; }
+    /// Changes whenever an object or component of a scene is created, added,
+    /// moved, destroyed, activated, deactivated, enabled or disabled (not on
+    /// a change of name or tag): a search of the scenes made at one value
+    /// gives the same answer while the value stays.
+    [[nodiscard]] unsigned long long hierarchyEpoch() const noexcept { return hierarchyEpoch_; }
     void Destroy(Object* obj, float delaySeconds = 0.0f);
     void DestroyImmediate(Object* obj);
     void RunPendingStarts();
@@ -94,6 +100,9 @@ public:
     // ---- module services ----
     template <class T>
     T* GetService() const {
+        // Hooks look their service up every step: a slot per type instead of hashing its name.
+        const size_t slot = ServiceSlot<std::remove_cv_t<T>>();
+        if (slot < serviceSlots_.size()) return static_cast<T*>(serviceSlots_[slot]);
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
@@ -101,6 +110,9 @@ public:
     T* SetService(std::shared_ptr<T> service) {
         T* raw = service.get();
         services_[std::type_index(typeid(T))] = std::static_pointer_cast<void>(std::move(service));
+        const size_t slot = ServiceSlot<std::remove_cv_t<T>>();
+        if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
+        serviceSlots_[slot] = raw;
         return raw;
     }
 
@@ -123,6 +135,16 @@ private:
         float due;
     };
 
+    static size_t NextServiceSlot();
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    void MarkStructureDirty() {
+        structureDirty_ = true;
+        ++hierarchyEpoch_;
+    }
     void RebuildLists();
     void SortBySceneOrder(std::vector<Ref<Component>>& batch);
     void Activate(SceneObject* obj);
@@ -144,6 +166,9 @@ private:
     std::vector<Entry> all_, fixed_, update_, late_;
     bool structureDirty_ = true;
     bool masksDirty_ = true;
+    unsigned long long hierarchyEpoch_ = 0;
+    /// Stamp of the last rebuild of `all_`; a component's rank is current when its stamp matches.
+    unsigned long long listsStamp_ = 0;
 
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> destroyQueue_;
@@ -154,6 +179,8 @@ private:
 
     std::unique_ptr<CoroutineScheduler> coroutines_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    /// The services by ServiceSlot<T>() (null: none set); past its end, the table above.
+    std::vector<void*> serviceSlots_;
     double accumulator_ = 0.0;
     long long stepsLastFrame_ = 0;
 };

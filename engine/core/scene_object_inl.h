@@ -2,6 +2,8 @@
 // Template members of SceneObject.
 #include <type_traits>
 
+#include "engine/core/component_cast.h"
+
 namespace engine {
 
 template <class T, class... Args>
@@ -14,7 +16,7 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->state().destroyed) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentCast<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -24,7 +26,7 @@ std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->state().destroyed) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     }
     return out;
 }

@@ -27,6 +27,8 @@ public:
     static void SetString(const std::string& key, const std::string& value) {
         Store()->SetString(key, value);
     }
+    /// Several integers in one transaction: all stored or none.
+    static void SetInts(const std::vector<std::pair<std::string, int>>& values) { Store()->SetInts(values); }
     static bool HasKey(const std::string& key) { return Store()->HasKey(key); }
     static void DeleteKey(const std::string& key) { Store()->DeleteKey(key); }
     static void DeleteAll() { Store()->DeleteAll(); }

@@ -375,11 +375,23 @@ bool SettingsStore::Read(const std::string& key, Kind kind, Entry& out) {
     return found;
 }
 
-void SettingsStore::Exec(sqlite3_stmt* stmt, const char* what, const std::string* key) {
+bool SettingsStore::Exec(sqlite3_stmt* stmt, const char* what, const std::string* key) {
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) LogFailure(what, key, rc);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+}
+
+bool SettingsStore::Upsert(const std::string& key, Kind kind, int64_t number, const std::string* text) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(upsert_, 2, KindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
+    if (text) {
+        sqlite3_bind_text(upsert_, 3, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+    } else {
+        sqlite3_bind_int64(upsert_, 3, number);
+    }
+    return Exec(upsert_, "writing", &key);
 }
 
 void SettingsStore::Write(const std::string& key, Kind kind, int64_t number, const std::string* text) {
@@ -388,14 +400,38 @@ void SettingsStore::Write(const std::string& key, Kind kind, int64_t number, con
         log::Error("settings store: writing key '{}' failed: the store is not open", key);
         return;
     }
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(upsert_, 2, KindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
-    if (text) {
-        sqlite3_bind_text(upsert_, 3, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
-    } else {
-        sqlite3_bind_int64(upsert_, 3, number);
+    Upsert(key, kind, number, text);
+}
+
+void SettingsStore::SetInts(const std::vector<std::pair<std::string, int>>& values) {
+    std::lock_guard lock(mutex_);
+    if (!upsert_) {
+        log::Error("settings store: writing {} keys failed: the store is not open", values.size());
+        return;
     }
-    Exec(upsert_, "writing", &key);
+    // BEGIN IMMEDIATE takes the write lock at once (waiting up to the busy
+    // timeout), so the batch cannot fail half way for want of it.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        LogFailure("starting a batch write in", nullptr, rc);
+        return;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : values) {
+        if (!Upsert(key, Kind::Int, value, nullptr)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return;
+        LogFailure("committing a batch write in", nullptr, rc);
+    }
+    // Nothing of a failed batch stays; the previous values are kept.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    log::Error("settings store: a batch of {} writes was rolled back; the previous values are kept",
+               values.size());
 }
 
 int SettingsStore::GetInt(const std::string& key, int def) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,6 +47,11 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
 
+    /// Writes several integers in one transaction: after a crash the store
+    /// holds all of them or none (values that belong together, such as points
+    /// and what they were spent on). On a failure nothing is written.
+    void SetInts(const std::vector<std::pair<std::string, int>>& values);
+
     /// True when the key holds a value of any kind.
     bool HasKey(const std::string& key);
     void DeleteKey(const std::string& key);
@@ -64,7 +71,8 @@ private:
     bool Prepare();
     bool Read(const std::string& key, Kind kind, Entry& out);
     void Write(const std::string& key, Kind kind, int64_t number, const std::string* text);
-    void Exec(sqlite3_stmt* stmt, const char* what, const std::string* key);
+    bool Exec(sqlite3_stmt* stmt, const char* what, const std::string* key);
+    bool Upsert(const std::string& key, Kind kind, int64_t number, const std::string* text);
     void LogFailure(const char* what, const std::string* key, int rc);
 
     std::mutex mutex_;

@@ -294,8 +294,20 @@ const AtlasGlyph& FontFace::Glyph(uint32_t cp) {
 // ------------------------------------------------------------------ FontCache
 
 std::string FontCache::DefaultFontPath(bool bold) {
+    // Looked up once per resource root: layouts ask for it with every run.
+    static std::string knownRoot[2], known[2];
+    static bool valid[2] = {false, false};
+    const std::string& root = Resources::Root();
+    const int k = bold ? 1 : 0;
+    if (valid[k] && knownRoot[k] == root) return known[k];
+    knownRoot[k] = root;
+    known[k] = FindDefaultFont(root, bold);
+    valid[k] = true;
+    return known[k];
+}
+
+std::string FontCache::FindDefaultFont(const std::string& root, bool bold) {
     const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    std::string root = Resources::Root();
     if (!root.empty()) {
         std::string p = root + (root.back() == '/' ? "" : "/") + "fonts/" + file;
         if (FileExists(p)) return p;

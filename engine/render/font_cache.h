@@ -102,6 +102,7 @@ public:
     /// The default regular and bold files: resources/fonts/DejaVuSans(-Bold).ttf under
     /// the resource root, else the copies the system has.
     static std::string DefaultFontPath(bool bold);
+    static std::string FindDefaultFont(const std::string& root, bool bold);
     /// Sum of the faces' generations: changes whenever any atlas page grows.
     static uint64_t generation();
     /// Frees every face and atlas (tests).

@@ -36,25 +36,53 @@ std::vector<Ref<Asset>>& OrphanAssets() {
     return v;
 }
 
+// Registration lists keep the order of enabling. Adding and removing look
+// the entry up by object id (a level load enables and disables thousands of
+// renderers: a scan of the list for each made loads quadratic); a removed
+// entry leaves a hole that the next listing closes.
 template <class T>
-std::vector<T*> Live(std::vector<Ref<T>>& list) {
+std::vector<T*> Live(RenderWorld::Registry<T>& reg) {
     std::vector<T*> out;
-    std::erase_if(list, [](const Ref<T>& r) { return !r; });
-    for (auto& r : list)
-        out.push_back(r.get());
+    out.reserve(reg.list.size());
+    size_t w = 0;
+    bool moved = false;
+    for (size_t i = 0; i < reg.list.size(); ++i) {
+        T* p = reg.list[i].get();
+        if (!p) {
+            moved = true;
+            continue;
+        }
+        if (w != i) reg.list[w] = reg.list[i];
+        ++w;
+        out.push_back(p);
+    }
+    if (moved) {
+        reg.list.resize(w);
+        reg.index.clear();
+        for (size_t i = 0; i < reg.list.size(); ++i)
+            reg.index.emplace(Key(reg.list[i].get()), i);
+    }
     return out;
 }
 
 template <class T>
-void AddUnique(std::vector<Ref<T>>& list, T* x) {
-    for (auto& r : list)
-        if (r.get() == x) return;
-    list.emplace_back(x);
+void AddUnique(RenderWorld::Registry<T>& reg, T* x) {
+    if (!x) return;
+    auto [it, added] = reg.index.emplace(Key(x), reg.list.size());
+    if (!added) {
+        if (reg.list[it->second].get() == x) return;
+        it->second = reg.list.size();  // the id's old holder is gone
+    }
+    reg.list.emplace_back(x);
 }
 
 template <class T>
-void RemoveOne(std::vector<Ref<T>>& list, T* x) {
-    std::erase_if(list, [x](const Ref<T>& r) { return r.get() == x || !r; });
+void RemoveOne(RenderWorld::Registry<T>& reg, T* x) {
+    if (!x) return;
+    auto it = reg.index.find(Key(x));
+    if (it == reg.index.end()) return;
+    reg.list[it->second] = Ref<T>();
+    reg.index.erase(it);
 }
 
 // True unless all eight corners lie outside one clip plane.
@@ -160,7 +188,7 @@ std::vector<RenderInterpolation*> RenderWorld::interpolators() {
     return Live(interpolators_);
 }
 void RenderWorld::CaptureInterpolationSteps() {
-    if (interpolators_.empty()) return;
+    if (interpolators_.list.empty()) return;
     for (RenderInterpolation* ri : interpolators())
         if (ri->isActiveAndEnabled()) ri->CaptureStep();
 }
@@ -328,7 +356,7 @@ void RenderWorld::RenderCamera(Camera* cam) {
     st.orthographic = cam->orthographic;
     st.ambient = ambientLight;
     float strongest = 0.0f;
-    for (const auto& ref : lights_) {
+    for (const auto& ref : lights_.list) {
         Light* l = ref.get();
         if (!l || l->type != LightType::Directional || !l->isActiveAndEnabled()) continue;
         if (l->intensity <= strongest) continue;

@@ -57,7 +57,7 @@ public:
     void AddInterpolator(RenderInterpolation* ri);
     void RemoveInterpolator(RenderInterpolation* ri);
     [[nodiscard]] std::vector<RenderInterpolation*> interpolators();
-    [[nodiscard]] bool hasInterpolators() const { return !interpolators_.empty(); }
+    [[nodiscard]] bool hasInterpolators() const { return !interpolators_.index.empty(); }
     /// End of each physics step: interpolated objects record their placement.
     void CaptureInterpolationSteps();
 
@@ -108,6 +108,14 @@ public:
     /// transparent by sorting layer, order, queue and back to front.
     std::vector<DrawItem> CollectDrawList(Camera* camera);
 
+    /// Registered objects in the order they entered, with their places by object id
+    /// (a removed entry is a null hole until the next listing).
+    template <class T>
+    struct Registry {
+        std::vector<Ref<T>> list;
+        std::unordered_map<uint64_t, size_t> index;
+    };
+
 private:
     static void KeepAsset(std::unique_ptr<Asset> asset);
     struct PoolEntry {
@@ -117,10 +125,10 @@ private:
     };
 
     std::shared_ptr<RenderBackend> backend_;
-    std::vector<Ref<Camera>> cameras_;
-    std::vector<Ref<Renderer>> renderers_;
-    std::vector<Ref<RenderInterpolation>> interpolators_;
-    std::vector<Ref<Light>> lights_;
+    Registry<Camera> cameras_;
+    Registry<Renderer> renderers_;
+    Registry<RenderInterpolation> interpolators_;
+    Registry<Light> lights_;
     std::vector<std::type_index> plainImageTypes_;  ///< component types without an OnRenderImage of their own
     std::vector<std::string> sortingLayers_{"Default"};
     std::vector<std::string> warnedLayers_;

@@ -306,6 +306,7 @@ const TextLayout& TextMesh::layout() const {
         cache_.key = std::move(key);
         cache_.alignment = a;
         cache_.valid = true;
+        cache_.geometryValid = false;
         cache_.generation = FontCache::generation();
     }
     return cache_.layout;
@@ -344,15 +345,29 @@ bool TextMesh::BuildDraws(std::vector<DrawItem>& out) const {
     if (!rw) return false;
     const TextLayout& l = layout();
     if (l.parts.empty()) return false;
+    // An unchanged text copies its geometry from the last frame.
+    const int a = static_cast<int>(anchor);
+    if (!cache_.geometryValid || !(cache_.color == color) || cache_.unitsPerPixel != UnitsPerPixel() ||
+        cache_.anchor != a) {
+        cache_.parts.assign(l.parts.size(), Geometry{});
+        for (size_t p = 0; p < l.parts.size(); ++p)
+            BuildGeometry(cache_.parts[p], static_cast<int>(p));
+        cache_.geometryValid = true;
+        cache_.color = color;
+        cache_.unitsPerPixel = UnitsPerPixel();
+        cache_.anchor = a;
+    }
     std::vector<DrawItem> slots;
     Renderer::BuildDraws(slots);
     for (size_t p = 0; p < l.parts.size(); ++p) {
         Geometry& g = rw->FrameGeometry();
-        BuildGeometry(g, static_cast<int>(p));
+        g = cache_.parts[p];
         for (DrawItem d : slots) {
             d.geometry = &g;
             d.texture = l.parts[p].texture();
-            d.color = color;
+            // The vertices carry the colours (the text's and its tags'); the backend multiplies
+            // them by the draw's colour, which stays white so that nothing is counted twice.
+            d.color = Color::white();
             out.push_back(d);
         }
     }

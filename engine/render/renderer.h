@@ -191,6 +191,12 @@ private:
         uint64_t generation = 0;
         bool valid = false;
         TextLayout layout;
+        // Geometry of each part as last built, and what it was built with.
+        std::vector<Geometry> parts;
+        bool geometryValid = false;
+        Color color;
+        float unitsPerPixel = 0;
+        int anchor = -1;
     };
     mutable LayoutCache cache_;
 };

@@ -63,7 +63,8 @@ Measured Measure(const TextSettings& s, int baseSize) {
         runs.push_back(TextRun{s.text, kBaseColor, static_cast<float>(baseSize), s.bold, s.italic});
     }
     auto faceFor = [&](float size, bool bold, float& scale) {
-        int px = std::max(1, static_cast<int>(std::lround(size)));
+        float ppu = s.pixelsPerUnit > 0.0f ? s.pixelsPerUnit : 1.0f;
+        int px = std::max(1, static_cast<int>(std::lround(size * ppu)));
         int raster = std::min(px, kMaxRasterSize);
         scale = size > 0 ? size / static_cast<float>(raster) : 1.0f;
         return FontCache::Face(s.font, raster, bold);
@@ -245,7 +246,8 @@ TextLayout TextLayout::Build(const TextSettings& s, int hAlign, int vAlign, bool
     out.height = BlockHeight(m.lines, kept, s.lineSpacing);
     if (!rasterize) return out;
 
-    auto snap = [&](float v) { return s.pixelSnap ? std::round(v) : v; };
+    const float ppu = s.pixelsPerUnit > 0.0f ? s.pixelsPerUnit : 1.0f;
+    auto snap = [&](float v) { return s.pixelSnap ? std::round(v * ppu) / ppu : v; };
     const float boxW = s.boxFromText ? out.width : s.width, boxH = s.boxFromText ? out.height : s.height;
     float top = vAlign == 0 ? boxH : vAlign == 1 ? (boxH + out.height) * 0.5f : out.height;
     top = snap(top);

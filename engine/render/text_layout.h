@@ -42,7 +42,10 @@ struct TextSettings {
     int maxSize = 40;
     /// The box is the text's own block (widest line by the lines' height): world texts.
     bool boxFromText = false;
-    /// Whole-unit pen positions (crisp glyphs when a unit is a screen pixel).
+    /// Screen pixels per layout unit: glyphs are rasterised at size x this, so that a
+    /// scaled canvas still draws one texel per pixel. Metrics follow the raster size.
+    float pixelsPerUnit = 1.0f;
+    /// Pen positions on whole pixels (crisp glyphs).
     bool pixelSnap = true;
     bool operator==(const TextSettings&) const = default;
 };

@@ -38,7 +38,7 @@ float Canvas::scaleFactor() const {
 }
 
 RectTransform* Canvas::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return detail::ComponentCast<RectTransform>(transform());
 }
 
 int Canvas::effectiveSortingOrder() const {
@@ -73,7 +73,7 @@ void Canvas::ApplyRootRect() {
 
 void Canvas::Awake() {
     // A canvas is laid out by its RectTransform.
-    if (SceneObject* go = gameObject(); go && !dynamic_cast<RectTransform*>(go->transform()))
+    if (SceneObject* go = gameObject(); go && !detail::ComponentCast<RectTransform>(go->transform()))
         go->AddComponent<RectTransform>();
 }
 

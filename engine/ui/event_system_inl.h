@@ -16,7 +16,7 @@ template <class T>
 SceneObject* GetEventHandler(SceneObject* obj) {
     for (SceneObject* o = obj; o; o = o->parent()) {
         for (const auto& c : o->components())
-            if (dynamic_cast<T*>(c.get()) && detail::IsLiveHandler(c.get())) return o;
+            if (detail::ComponentCast<T>(c.get()) && detail::IsLiveHandler(c.get())) return o;
     }
     return nullptr;
 }
@@ -26,12 +26,13 @@ bool ExecuteEvent(SceneObject* obj, const std::function<void(T&)>& fn) {
     if (!obj) return false;
     std::vector<Ref<Component>> targets;
     for (const auto& c : obj->components())
-        if (dynamic_cast<T*>(c.get()) && detail::IsLiveHandler(c.get())) targets.emplace_back(c.get());
+        if (detail::ComponentCast<T>(c.get()) && detail::IsLiveHandler(c.get()))
+            targets.emplace_back(c.get());
     for (auto& ref : targets) {
         Component* c = ref.get();
         if (!c || !detail::IsLiveHandler(c)) continue;
         try {
-            fn(*dynamic_cast<T*>(c));
+            fn(*detail::ComponentCast<T>(c));
         } catch (const std::exception& ex) {
             if (Engine* e = Engine::Current()) e->ReportCallbackFailure(c, "UI event", ex.what());
         } catch (...) {

@@ -12,7 +12,7 @@ namespace engine {
 // ------------------------------------------------------------------ Graphic
 
 RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return detail::ComponentCast<RectTransform>(transform());
 }
 
 Canvas* Graphic::canvas() const {
@@ -248,13 +248,36 @@ TextSettings Text::Settings(float width, float height) const {
     return s;
 }
 
+bool Text::Matches(const TextSettings& k, float width, float height) const {
+    // Field by field, so that the common case (nothing changed) copies nothing.
+    bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    bool italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+    return k.font == font.get() && k.fontSize == fontSize && k.bold == bold && k.italic == italic &&
+           k.richText == supportRichText && k.lineSpacing == lineSpacing &&
+           k.wrap == (horizontalOverflow == HorizontalWrapMode::Wrap) && k.width == width &&
+           k.truncate == (verticalOverflow == VerticalWrapMode::Truncate) && k.height == height &&
+           k.bestFit == resizeTextForBestFit && k.minSize == resizeTextMinSize &&
+           k.maxSize == resizeTextMaxSize && k.text == text;
+}
+
+float Text::PixelScale() const {
+    Canvas* c = canvas();
+    float s = c ? c->rootCanvas()->scaleFactor() : 1.0f;
+    return s > 0.0f && std::isfinite(s) ? s : 1.0f;
+}
+
 const TextLayout& Text::layout() const {
     RectTransform* rt = rectTransform();
-    Rect r = rt ? rt->rect() : Rect(0, 0, 0, 0);
-    TextSettings key = Settings(r.width, r.height);
+    return LayoutFor(rt ? rt->rect() : Rect(0, 0, 0, 0), PixelScale());
+}
+
+const TextLayout& Text::LayoutFor(const Rect& r, float pixelScale) const {
     int a = static_cast<int>(alignment);
     uint64_t gen = FontCache::generation();
-    if (!cache_.valid || cache_.generation != gen || cache_.anchor != a || !(cache_.key == key)) {
+    if (!cache_.valid || cache_.generation != gen || cache_.anchor != a ||
+        cache_.key.pixelsPerUnit != pixelScale || !Matches(cache_.key, r.width, r.height)) {
+        TextSettings key = Settings(r.width, r.height);
+        key.pixelsPerUnit = pixelScale;
         cache_.layout = TextLayout::Build(key, a % 3, a / 3);
         cache_.key = std::move(key);
         cache_.anchor = a;
@@ -310,9 +333,9 @@ void Text::PopulatePart(int part, UIMesh& mesh) const {
     mesh.Clear();
     RectTransform* rt = rectTransform();
     if (!rt || text.empty()) return;
-    const TextLayout& l = layout();
-    if (part < 0 || part >= static_cast<int>(l.parts.size())) return;
     Rect r = rt->rect();
+    const TextLayout& l = LayoutFor(r, PixelScale());
+    if (part < 0 || part >= static_cast<int>(l.parts.size())) return;
     // Geometry is remembered too: a text that did not change is a copy per frame.
     if (!cache_.geometryValid || !(cache_.rect == r) || !(cache_.color == color)) {
         cache_.parts.assign(l.parts.size(), UIMesh{});
@@ -327,7 +350,8 @@ void Text::PopulatePart(int part, UIMesh& mesh) const {
 
 Texture* Text::partTexture(int part) const {
     if (text.empty() || !rectTransform()) return nullptr;
-    const TextLayout& l = layout();
+    // Drawn right after PopulatePart: the rect it laid out for is still the one to check against.
+    const TextLayout& l = cache_.geometryValid ? LayoutFor(cache_.rect, cache_.key.pixelsPerUnit) : layout();
     if (part < 0 || part >= static_cast<int>(l.parts.size())) return nullptr;
     return l.parts[static_cast<size_t>(part)].texture();
 }

@@ -131,8 +131,8 @@ public:
     [[nodiscard]] float preferredHeight() const;
     /// The size drawn: `fontSize`, or the best-fit size when that is on.
     [[nodiscard]] int cachedFontSize() const;
-    /// The layout drawn (glyphs relative to the rect's bottom-left corner); cached
-    /// until a field, the rect or an atlas page changes.
+    /// The layout drawn (glyphs relative to the rect's bottom-left corner, rasterised for the
+    /// canvas's scale); cached until a field, the rect, the scale or an atlas page changes.
     [[nodiscard]] const TextLayout& layout() const;
 
     void PopulateMesh(UIMesh& mesh) const override;
@@ -144,6 +144,10 @@ public:
 
 private:
     [[nodiscard]] TextSettings Settings(float width, float height) const;
+    [[nodiscard]] const TextLayout& LayoutFor(const Rect& r, float pixelScale) const;
+    /// Screen pixels per canvas unit (the root canvas's scale factor).
+    [[nodiscard]] float PixelScale() const;
+    [[nodiscard]] bool Matches(const TextSettings& key, float width, float height) const;
     // Layouts remembered between frames; a copy starts from the same cache.
     struct Cache {
         TextSettings key;

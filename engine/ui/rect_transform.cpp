@@ -92,7 +92,7 @@ Rect RectTransform::ParentRect() const {
     SceneObject* go = gameObject();
     SceneObject* p = go ? go->parent() : nullptr;
     if (!p) return {};
-    auto* prt = dynamic_cast<RectTransform*>(p->transform());
+    auto* prt = detail::ComponentCast<RectTransform>(p->transform());
     return prt ? prt->rect() : Rect{};
 }
 
@@ -170,13 +170,13 @@ void RectTransform::SyncTreeWith(const Rect& pr, bool mayBeRootCanvas) {
         mine = Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
     }
     for (const auto& ch : go->children())
-        if (auto* rt = dynamic_cast<RectTransform*>(ch->transform())) rt->SyncTreeWith(mine, false);
+        if (auto* rt = detail::ComponentCast<RectTransform>(ch->transform())) rt->SyncTreeWith(mine, false);
 }
 
 void RectTransform::ForceUpdateRectTransforms() const {
     std::vector<RectTransform*> chain;
     for (SceneObject* o = gameObject(); o; o = o->parent()) {
-        auto* rt = dynamic_cast<RectTransform*>(o->transform());
+        auto* rt = detail::ComponentCast<RectTransform>(o->transform());
         if (!rt) break;
         chain.push_back(rt);
     }

@@ -91,35 +91,52 @@ void UiWorld::Layout() {
 
 std::vector<UiWorld::GraphicEntry> UiWorld::CollectGraphics() {
     std::vector<GraphicEntry> out;
+    CollectGraphicsInto(out);
+    return out;
+}
+
+void UiWorld::CollectGraphicsInto(std::vector<GraphicEntry>& out) {
+    // Runs for every pointer every frame: one pass over each object's
+    // components finds its canvas, mask and graphics, and the buffers are kept.
+    out.clear();
     int depth = 0;
+    std::vector<CollectFrame>& stack = collectStack_;
+    std::vector<Graphic*>& graphics = collectGraphics_;
     for (Canvas* root : rootCanvases()) {
-        struct Frame {
-            SceneObject* obj;
-            int order;
-            bool clipped;
-            Rect clip;
-        };
-        std::vector<Frame> stack{{root->gameObject(), root->sortingOrder, false, {}}};
+        stack.clear();
+        stack.push_back({root->gameObject(), root->sortingOrder, false, {}});
         while (!stack.empty()) {
-            Frame f = stack.back();
+            CollectFrame f = stack.back();
             stack.pop_back();
             SceneObject* o = f.obj;
             if (!o || !o->activeInHierarchy()) continue;
+            Canvas* c = nullptr;
+            RectMask2D* m = nullptr;
+            graphics.clear();
+            for (const auto& owned : o->components()) {
+                Component* comp = owned.get();
+                if (comp->state().destroyed) continue;
+                if (!c)
+                    if ((c = detail::ComponentCast<Canvas>(comp))) continue;
+                if (!m)
+                    if ((m = detail::ComponentCast<RectMask2D>(comp))) continue;
+                if (Graphic* g = detail::ComponentCast<Graphic>(comp)) graphics.push_back(g);
+            }
             int order = f.order;
-            if (Canvas* c = o->GetComponent<Canvas>(); c && c != root) {
+            if (c && c != root) {
                 if (!c->enabled()) continue;  // a switched-off canvas hides its elements
                 if (c->overrideSorting) order = c->sortingOrder;
             }
             bool clipped = f.clipped;
             Rect clip = f.clip;
-            if (auto* m = o->GetComponent<RectMask2D>(); m && m->enabled()) {
-                if (auto* rt = dynamic_cast<RectTransform*>(o->transform())) {
+            if (m && m->enabled()) {
+                if (auto* rt = detail::ComponentCast<RectTransform>(o->transform())) {
                     Rect r = rt->screenRect();
                     clip = clipped ? Intersect(clip, r) : r;
                     clipped = true;
                 }
             }
-            for (Graphic* g : o->GetComponents<Graphic>()) {
+            for (Graphic* g : graphics) {
                 if (!g->enabled()) continue;
                 g->SetDepth(depth);
                 out.push_back({g, order, depth, clipped, clip});
@@ -134,12 +151,12 @@ std::vector<UiWorld::GraphicEntry> UiWorld::CollectGraphics() {
     std::stable_sort(out.begin(), out.end(), [](const GraphicEntry& a, const GraphicEntry& b) {
         return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.depth < b.depth;
     });
-    return out;
 }
 
 void UiWorld::Raycast(Vector2 p, std::vector<RaycastResult>& out) {
     out.clear();
-    auto entries = CollectGraphics();
+    std::vector<GraphicEntry>& entries = raycastEntries_;
+    CollectGraphicsInto(entries);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;

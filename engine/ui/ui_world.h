@@ -71,7 +71,14 @@ private:
         bool pressed, held, released;
         float scroll;
     };
+    struct CollectFrame {
+        SceneObject* obj;
+        int order;
+        bool clipped;
+        Rect clip;
+    };
     void Process(Pointer& p, const PointerInput& in);
+    void CollectGraphicsInto(std::vector<GraphicEntry>& out);
     [[nodiscard]] const Pointer* Lookup(int pointerId) const;
 
     std::vector<Ref<Canvas>> canvases_;
@@ -79,6 +86,10 @@ private:
     std::unique_ptr<SceneObject> builtinHolder_;
     std::map<int, Pointer> pointers_;
     bool realTouches_ = false;
+    // Scratch buffers of the graphics walk, kept between frames.
+    std::vector<CollectFrame> collectStack_;
+    std::vector<Graphic*> collectGraphics_;
+    std::vector<GraphicEntry> raycastEntries_;
 };
 
 /// Installs the UI module: its service, pointer routing in the UI events phase and the UI draw.

@@ -41,6 +41,7 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->frames, 120);
     EXPECT_FLOAT_EQ(o->frameTime, 0.02f);
+    EXPECT_TRUE(o->frameTimeSet);
     EXPECT_TRUE(o->seedSet);
     EXPECT_EQ(o->seed, 42u);
     EXPECT_EQ(o->dataDir, "/tmp/d");

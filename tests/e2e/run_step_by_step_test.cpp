@@ -266,16 +266,25 @@ TEST(RunStepByStep, FromFirstStartThroughDeathPayResultUpgradeAndTheNextLevel) {
         EXPECT_EQ(catalogue->GetModelType(year), models[i]->I("type")) << "year " << year;
         EXPECT_GT(models[i]->I("type"), models[i - 1]->I("type"));
     }
-    // Every marker the runner passed was counted once and disabled.
+    // Every marker the runner passed while running was counted once and disabled, and each one of
+    // a listed age brought its model (a sinking runner is below the markers' reach).
+    std::vector<long long> shown;
+    for (const TraceLine* m : models)
+        shown.push_back(m->I("type"));
+    const float runningUntil = trace.StepLine(outAt)->F("z");
     int passed = 0;
     for (const auto& root : road->createRootList) {
         if (!root) continue;
         for (year* y : root->GetComponentsInChildren<year>(true)) {
-            if (y->transform()->position().z + 1.0f < onDeath->F("z")) {
-                ++passed;
-                auto* col = y->gameObject()->GetComponent<engine::Collider>();
-                ASSERT_NE(col, nullptr);
-                EXPECT_FALSE(col->enabled()) << "year " << y->yearNum;
+            if (y->transform()->position().z + 1.0f >= runningUntil) continue;
+            ++passed;
+            auto* col = y->gameObject()->GetComponent<engine::Collider>();
+            ASSERT_NE(col, nullptr);
+            EXPECT_FALSE(col->enabled()) << "year " << y->yearNum;
+            const int type = catalogue->GetModelType(y->yearNum);
+            if (type >= 0) {
+                EXPECT_NE(std::find(shown.begin(), shown.end(), type), shown.end())
+                    << "year " << y->yearNum << " lists model " << type;
             }
         }
     }

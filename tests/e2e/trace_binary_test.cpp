@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,37 @@ protected:
     std::vector<TraceLine> lines_;
     std::map<long long, const TraceLine*> steps_;
 };
+
+TEST_F(TracedProgram, EveryLineHasItsFieldsInTheirOrder) {
+    const std::string num = R"(-?[0-9][0-9.e+-]*)";
+    const std::map<std::string, std::regex> forms = {
+        {"step", std::regex("step=[0-9]+ y=" + num + " z=" + num + " life=" + num + " jumps=" + num +
+                            " bonus=" + num + " speed=" + num + " jumping=[01] up=" + num)},
+        {"launch", std::regex("launch step=[0-9]+ strength=" + num + " life_max=" + num + " jumps=" + num +
+                              " speed=" + num + " y=" + num + " z=" + num)},
+        {"tap", std::regex("tap step=[0-9]+ accepted=[01]")},
+        {"item", std::regex("item step=[0-9]+")},
+        {"wall", std::regex("wall step=[0-9]+ name=\\S+")},
+        {"model", std::regex("model step=[0-9]+ type=[0-9]+")},
+        {"death", std::regex("death step=[0-9]+ year=[0-9]+ month=[0-9]+ gen=[0-9]+")},
+        {"event", std::regex("event step=[0-9]+ name=GE_\\w+")},
+    };
+    std::set<std::string> seen;
+    std::istringstream in(*text_);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("lifespan:", 0) == 0) continue;  // the program's closing line
+        const std::string kind = line.rfind("step=", 0) == 0 ? "step" : line.substr(0, line.find(' '));
+        auto it = forms.find(kind);
+        ASSERT_NE(it, forms.end()) << line;
+        EXPECT_TRUE(std::regex_match(line, it->second)) << line;
+        seen.insert(kind);
+    }
+    for (const auto& [kind, form] : forms)
+        EXPECT_EQ(seen.count(kind), 1u) << "no " << kind << " line in this run";
+    // %.9g: the running height reads back as the very float 3.1.
+    EXPECT_NE(text_->find(" y=3.0999999 "), std::string::npos);
+}
 
 TEST_F(TracedProgram, OneLaunchThenAStepLineForEveryStepThroughTheDeath) {
     auto launches = Of("launch");

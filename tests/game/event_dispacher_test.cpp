@@ -328,3 +328,23 @@ TEST(GameEventStr, TheStringsThatTravel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventBus, TheSendWatcherSeesEverySendInOrderBeforeItsDeliveryUntilRemoved) {
+    const std::string outer = Name("outer"), inner = Name("inner"), nobody = Name("nobody");
+    bus.addListener(outer, Note("outer listener"));
+    bus.addListener(outer, [&] { bus.send(inner); });
+    bus.addListener(inner, Note("inner listener"));
+    bus.SetSendObserver([this](std::string_view name) { log.push_back("sent " + std::string(name)); });
+    bus.send(outer);
+    bus.send(nobody);
+    bus.send("");
+    bus.sendWithIntPar(nobody, nullptr, {1});
+    bus.SetSendObserver(nullptr);
+    bus.send(outer);
+    EXPECT_EQ(log, (V{"sent " + outer, "outer listener", "sent " + inner, "inner listener", "sent " + nobody,
+                      "sent " + nobody, "outer listener", "inner listener"}));
+}
+
+}  // namespace

@@ -611,6 +611,52 @@ TEST(SettingsStoreProcesses, AcknowledgedWritesSurviveAKill) {
         << "the child must get some writes in before the kill for this to test anything";
 }
 
+TEST(SettingsStoreProcesses, ABatchSurvivesAKillWhole) {
+    // A child keeps rewriting three keys that must agree (a = i, b = -i,
+    // c = 2i) in one batch each; whenever the kill lands, reopening finds one
+    // whole batch, never a mix of two.
+    TempDir tmp;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> killAfterUs(0, 40000);
+    int roundsWithBatches = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::string path = tmp.Path(Numbered("r", round) + "/prefs.sqlite");
+        Pipe acks;
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            acks.CloseRead();
+            auto s = SettingsStore::OpenFile(path);
+            for (int i = 1;; ++i) {
+                s->SetInts({{"a", i}, {"b", -i}, {"c", 2 * i}});
+                if (!acks.Send(i)) _exit(1);
+            }
+        }
+        acks.CloseWrite();
+        int last = 0;
+        if (auto first = acks.Receive()) last = *first;
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
+        kill(pid, SIGKILL);
+        EXPECT_EQ(WaitExit(pid), 128 + SIGKILL);
+        while (auto v = acks.Receive())
+            last = *v;
+        roundsWithBatches += last > 0;
+
+        auto s = SettingsStore::OpenFile(path);
+        const int a = s->GetInt("a", 0);
+        EXPECT_EQ(s->GetInt("b", 0), -a);
+        EXPECT_EQ(s->GetInt("c", 0), 2 * a);
+        // Every acknowledged batch is there; the one in flight is whole or absent.
+        EXPECT_TRUE(a == last || a == last + 1) << "a=" << a << " last acknowledged " << last;
+        s.reset();
+        EXPECT_EQ(IntegrityCheck(path), "ok");
+    }
+    EXPECT_GE(roundsWithBatches, 15);
+}
+
 TEST(SettingsStoreProcesses, TwoProcessesWritingTheSameFileTakeTurns) {
     TempDir tmp;
     const std::string path = tmp.Path("prefs.sqlite");
@@ -731,6 +777,32 @@ TEST(SettingsStoreProcesses, WriteGivesUpAfterTheBusyTimeoutWithALogLine) {
     EXPECT_FALSE(cap.Contains("settings store"));
     EXPECT_EQ(s->GetInt("after"), 3);
     EXPECT_EQ(s->GetInt("holder"), 1);
+    s.reset();
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+}
+
+TEST(SettingsStoreProcesses, ABatchThatCannotGetTheLockWritesNothing) {
+    TempDir tmp;
+    const std::string path = tmp.Path("prefs.sqlite");
+    auto s = SettingsStore::OpenFile(path, 200);
+    s->SetInts({{"x", 1}, {"y", 1}});
+    EXPECT_EQ(s->GetInt("x"), 1);
+    EXPECT_EQ(s->GetInt("y"), 1);
+    LockHolder holder(path);
+    ASSERT_TRUE(holder.WaitLocked());
+    {
+        log::Capture cap;
+        s->SetInts({{"x", 2}, {"y", 2}});
+        EXPECT_TRUE(cap.Contains("settings store")) << "the refused batch is reported";
+        EXPECT_EQ(s->GetInt("x"), 1);
+        EXPECT_EQ(s->GetInt("y"), 1);
+    }
+    EXPECT_EQ(holder.Release(), 0);
+    log::Capture cap;
+    s->SetInts({{"x", 3}, {"y", 3}});
+    EXPECT_FALSE(cap.Contains("settings store"));
+    EXPECT_EQ(s->GetInt("x"), 3);
+    EXPECT_EQ(s->GetInt("y"), 3);
     s.reset();
     EXPECT_EQ(IntegrityCheck(path), "ok");
 }

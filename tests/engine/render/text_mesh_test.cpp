@@ -114,7 +114,7 @@ TEST_F(TextMeshFixture, DrawsGlyphQuadsWithTheAtlasTexture) {
         ASSERT_NE(d.geometry, nullptr);
         ASSERT_NE(d.texture, nullptr);
         EXPECT_EQ(d.queue, RenderQueue::Transparent);
-        EXPECT_EQ(d.color, tm->color);
+        EXPECT_EQ(d.color, Color::white());  // the colours are on the vertices
     }
     EXPECT_NE(items[0].texture, items[1].texture);
     EXPECT_EQ(items[0].geometry->indices.size(), 4u * 6u);

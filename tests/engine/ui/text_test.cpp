@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/render/font_cache.h"
 #include "engine/render/render_world.h"
+#include "engine/render/screen.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -221,6 +222,27 @@ TEST_F(TextFixture, GlyphUvsPointAtTheirInkInTheAtlas) {
               0.0f);
 }
 
+TEST_F(TextFixture, ScaledCanvasesRasteriseAtTheScreensPixelSize) {
+    Text* t = MakeText("Wide", {300, 100}, 30);
+    Geometry at1;
+    t->PopulateMesh(at1);
+    Texture* tex1 = t->mainTexture();
+    // The scaler (reference 720 x 1280, match width) scales by 1.5 on a 1080 x 1920 screen: glyphs
+    // come from a 45 px atlas, one texel per screen pixel, and keep their size in canvas units.
+    Screen::SetResolution(1080, 1920);
+    Canvas::ForceUpdateCanvases();
+    Geometry at15;
+    t->PopulateMesh(at15);
+    ASSERT_EQ(at15.vertices.size(), at1.vertices.size());
+    EXPECT_NE(t->mainTexture(), tex1);
+    auto* tex = dynamic_cast<Texture2D*>(t->mainTexture());
+    ASSERT_NE(tex, nullptr);
+    float quadW = at15.vertices[2].x - at15.vertices[0].x;
+    float texels = (at15.uv[2].x - at15.uv[0].x) * static_cast<float>(tex->width());
+    EXPECT_NEAR(texels / quadW, 1.5f, 0.01f);
+    EXPECT_NEAR(Bounds(at15).x1 - Bounds(at15).x0, Bounds(at1).x1 - Bounds(at1).x0, 2.0f);
+}
+
 TEST_F(TextFixture, WrapsAtSpacesAndTruncatesLinesThatDoNotFit) {
     TtfRef ref(20);
     ASSERT_NE(ref.font, nullptr);
@@ -375,6 +397,69 @@ TEST_F(TextFixture, Utf8TextsDrawOneGlyphPerCharacter) {
     t->text = std::string("a\xFF\xC3z");
     EXPECT_EQ(t->lines().front(), "a\xEF\xBF\xBD\xEF\xBF\xBDz");
     EXPECT_EQ(AllParts(*t).indices.size(), 4u * 6u);
+}
+
+TEST_F(TextFixture, ArbitraryBytesAndTagsLayOutWithinTheirBox) {
+    // Random mixes of tag pieces, words, line breaks, multi-byte and broken sequences:
+    // never more glyphs than characters, always finite, and every wrapped line inside the width.
+    const char* pieces[] = {"<b>",
+                            "</b>",
+                            "<i>",
+                            "</i>",
+                            "<color=red>",
+                            "</color>",
+                            "<size=30>",
+                            "</size>",
+                            "<size=0>",
+                            "<size=9999>",
+                            "<color=#zz>",
+                            "<",
+                            ">",
+                            " ",
+                            "  ",
+                            "\n",
+                            "\t",
+                            "word",
+                            "W",
+                            "\xC3\xA9",
+                            "\xE2\x82",
+                            "\xFF",
+                            "\xF0\x9F\x98\x80",
+                            "ij"};
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    TextSettings s;
+    for (int round = 0; round < 300; ++round) {
+        s.text.clear();
+        int n = static_cast<int>(next() % 30);
+        for (int k = 0; k < n; ++k)
+            s.text += pieces[next() % (sizeof(pieces) / sizeof(pieces[0]))];
+        s.fontSize = static_cast<int>(next() % 60);
+        s.wrap = next() % 2 == 0;
+        s.truncate = next() % 2 == 0;
+        s.bestFit = next() % 4 == 0;
+        s.width = static_cast<float>(next() % 400);
+        s.height = static_cast<float>(next() % 200);
+        SCOPED_TRACE(s.text);
+        TextLayout l = TextLayout::Build(s, static_cast<int>(next() % 3), static_cast<int>(next() % 3));
+        EXPECT_LE(l.glyphs.size(), DecodeUtf8(s.text).size());
+        for (const auto& g : l.glyphs) {
+            ASSERT_TRUE(std::isfinite(g.min.x) && std::isfinite(g.min.y) && std::isfinite(g.max.x) &&
+                        std::isfinite(g.max.y));
+            EXPECT_LE(g.min.x, g.max.x);
+        }
+        // (A single character wider than the line stays whole on its own line.)
+        const bool everyGlyphFits = s.width >= 200 && s.text.find("9999") == std::string::npos;
+        if (s.wrap && everyGlyphFits) {
+            EXPECT_LE(l.width, s.width + 0.01f);
+        }
+        if (s.truncate) {
+            EXPECT_LE(l.height, s.height + 0.01f);
+        }
+        Geometry geo;
+        l.AppendGeometry(geo, -1, {0, 0}, 1.0f, Color::white());
+        EXPECT_EQ(geo.indices.size(), l.glyphs.size() * 6);
+    }
 }
 
 TEST_F(TextFixture, MissingOrBrokenFontFileFallsBackToTheDefault) {

@@ -161,7 +161,7 @@ TEST_F(UiFixture, RichTextTagsBecomeRuns) {
     EXPECT_EQ(RichText::StripTags("a</b>b<color=nope>c"), "a</b>b<color=nope>c");
     t->supportRichText = false;
     EXPECT_EQ(t->runs().size(), 1u);
-    // Wrapping by the rect width (0.5 em per glyph: 30 glyphs per line here).
+    // Wrapping by the rect width: the 34 characters at size 20 take more than the 300 units.
     t->text = "aaaa bbbb cccc dddd eeee ffff gggg";
     EXPECT_EQ(t->lines().size(), 2u);
     t->horizontalOverflow = HorizontalWrapMode::Overflow;

@@ -1,0 +1,152 @@
+// The game played with the mouse in a window (SDL's offscreen driver, half
+// size so the canvas scaler and the pointer mapping are exercised): a click
+// launches the runner, the run ends, and a click on the result panel's next
+// button starts the next level, twice over. The clicks go the whole way: SDL
+// events, the window's translation, the input module, UI pointer routing.
+#define SDL_MAIN_HANDLED
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/engine_setup.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/objects.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/sdl_platform.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/settings_store.h"
+#include "engine/ui/rect_transform.h"
+#include "game/game_next_ui.h"
+#include "game/level_info_config.h"
+#include "game/life_player.h"
+#include "game/publisher_analytics.h"
+#include "util/random_helper.h"
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+class WindowPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SdlPlatformOptions o;
+        o.width = 360;
+        o.height = 640;
+        o.fitToDisplay = false;
+        window_ = engine::SdlPlatform::Create(o);
+        if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context with SDL_VIDEODRIVER=offscreen on this machine";
+        store_ = engine::SettingsStore::InMemory();
+        engine::PlayerPrefs::SetStore(store_.get());
+        RegisterAllTypes();
+        RandomHelper::SetSeed(5);
+        engine_ = std::make_unique<engine::Engine>();
+        engine::Resources::SetRoot(LIFESPAN_RESOURCES_DIR);
+        InstallWindow(*engine_, window_);
+        InstallModules(*engine_, false);
+        engine_->SetService<PublisherAnalytics>(std::make_shared<RecordingPublisherAnalytics>());
+        window_->PumpEvents();
+    }
+    void TearDown() override {
+        engine_.reset();
+        engine::Resources::Clear();
+        engine::PlayerPrefs::SetStore(nullptr);
+        window_.reset();
+    }
+    void Frame() {
+        ASSERT_TRUE(window_->PumpEvents());
+        engine_->Step(0.02f);
+    }
+    /// A left click at a point of the screen (pixels from the bottom left), as SDL reports one.
+    void Click(engine::Vector2 at) {
+        const int x = static_cast<int>(at.x);
+        const int y = window_->height() - 1 - static_cast<int>(at.y);  // SDL counts from the top
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(window_->sdlWindow());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+            Frame();  // down and up in separate frames, as a person clicks
+        }
+    }
+    /// The middle of a UI element on the screen.
+    static engine::Vector2 Centre(engine::SceneObject* o) {
+        auto* rt = dynamic_cast<engine::RectTransform*>(o->transform());
+        const auto c = rt->GetWorldCorners();
+        return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    }
+
+    ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
+    ScopedEnv audio_{"ALSOFT_DRIVERS", "null"};
+    std::unique_ptr<engine::SettingsStore> store_;
+    std::shared_ptr<engine::SdlPlatform> window_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(WindowPlay, ClicksLaunchTheRunnerAndTheNextButtonStartsTheNextLevel) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    ASSERT_TRUE(LevelInfoConfig::instance);
+    const int firstLevel = LevelInfoConfig::instance->info.LevelNum;
+    for (int level = 0; level < 2; ++level) {
+        SCOPED_TRACE("run " + std::to_string(level + 1));
+        LifePlayer* runner = LifePlayer::instance.get();
+        ASSERT_NE(runner, nullptr);
+        ASSERT_FALSE(runner->gameObject()->activeSelf());
+        Click({180.0f, 320.0f});
+        int frames = 0;
+        while (!runner->gameObject()->activeSelf() && frames++ < 400)
+            Frame();
+        ASSERT_TRUE(runner->gameObject()->activeSelf()) << "the click did not start the launch";
+        GameNextUI* panel = nullptr;
+        for (frames = 0; !panel && frames < 4000; ++frames) {
+            Frame();
+            panel = engine::FindObjectOfType<GameNextUI>();
+        }
+        ASSERT_NE(panel, nullptr) << "no result panel";
+        ASSERT_TRUE(runner->isDead());
+        engine::Transform* next = panel->transform()->Find("Box/Next");
+        ASSERT_NE(next, nullptr);
+        const engine::Vector2 at = Centre(next->gameObject());
+        // Laid out for 720 x 1280 and scaled to the half-size window.
+        EXPECT_GT(at.x, 0.0f);
+        EXPECT_LT(at.x, 360.0f);
+        EXPECT_LT(at.y, 320.0f) << "the next button sits in the lower half";
+        Click(at);
+        Frame();
+        EXPECT_EQ(LevelInfoConfig::instance->info.LevelNum, firstLevel + level + 1);
+        EXPECT_EQ(engine::FindObjectOfType<GameNextUI>(), nullptr) << "the panel closes";
+        for (int i = 0; i < 10; ++i)
+            Frame();
+    }
+}
+
+}  // namespace
