@@ -843,6 +843,15 @@ struct GlRenderBackend::Impl {
 
     static bool Opaque(const DrawItem& it) { return it.queue <= RenderQueue::GeometryLast; }
 
+    // True when every pixel of the draw would have alpha 0.
+    static bool Transparent(const DrawItem& it) {
+        if (it.color.a <= 0.0f) return true;
+        if (!it.geometry || it.geometry->colors.size() < it.geometry->vertices.size()) return false;
+        for (const Color& c : it.geometry->colors)
+            if (c.a > 0.0f) return false;
+        return true;
+    }
+
     // Groups the sorted items into batches: opaque mesh draws of one look
     // anywhere within their queue become one instanced call (depth sorts them
     // out); everything else merges only with its neighbour, keeping the order.
@@ -863,6 +872,9 @@ struct GlRenderBackend::Impl {
             if (geometry && it.geometry->empty()) continue;
             ShaderProgram* sp = ProgramFor(it.material, geometry ? defaultGeometryShader : defaultMeshShader);
             if (sp->passes.empty()) continue;
+            // Fully faded blended draws (hidden panels, faded-out groups) would only cost fill.
+            if ((sp->state.blend == Blend::Alpha || sp->state.blend == Blend::Additive) && Transparent(it))
+                continue;
             Mesh* mesh = geometry ? nullptr : it.mesh;
             const bool mirrored = !geometry && sp->state.cull && Mirrors(it.localToWorld);
             auto same = [&](const Batch& b) {

@@ -230,6 +230,13 @@ TEST_F(GlRender, FilledUiImageCoversItsFraction) {
     image->color = Color(1, 1, 1, 0.5f);
     world_->Step();
     EXPECT_PIXEL(Pixel(40, 40), Color32(128, 128, 128));
+    const int drawn = backend_->stats().frameDrawCalls;
+
+    // Faded out completely: nothing to see, and no draw call spent on it.
+    image->color = Color(1, 1, 1, 0);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(40, 40), Color32(0, 0, 0));
+    EXPECT_EQ(backend_->stats().frameDrawCalls, drawn - 1);
 }
 
 TEST_F(GlRender, UiTextInksOnlyInsideItsRectangle) {
