@@ -334,6 +334,18 @@ TEST_F(GlRender, BloomPassesThresholdBlurAndCombine) {
     EXPECT_PIXEL(Pixel(1, 1, &out), Color32(51 + 38, 51, 51));
 }
 
+TEST_F(GlRender, ABlitSamplingATargetNeverDrawnStillDrawsIntoItsDestination) {
+    Material m(Shader::Find("PostEffect/Bloom"));
+    Texture2D src(4, 4, TextureFormat::RGBA32, false);
+    src.SetPixels(std::vector<Color>(16, Color(0.2f, 0.4f, 0.6f, 1)));
+    src.Apply();
+    RenderTexture fresh(4, 4, 0), out(4, 4, 0);
+    m.SetTexture("_BlurTex", &fresh);  // made on first use, in the middle of the blit: clear
+    Graphics::Blit(&src, &out, &m, 2);
+    EXPECT_PIXEL(Pixel(2, 2, &out), Color32(51, 102, 153));
+    EXPECT_PIXEL(Pixel(2, 2, &fresh), Color32(0, 0, 0));
+}
+
 TEST_F(GlRender, BlurSpreadsALineAlongTheOffsetsOnly) {
     Material m(Shader::Find("PostEffect/Bloom"));
     Texture2D line(9, 9, TextureFormat::RGBA32, false);
