@@ -312,6 +312,10 @@ std::string FontCache::FindDefaultFont(const std::string& root, bool bold) {
         std::string p = root + (root.back() == '/' ? "" : "/") + "fonts/" + file;
         if (FileExists(p)) return p;
     }
+#ifdef LIFESPAN_FONTS_DIR
+    std::string shipped = std::string(LIFESPAN_FONTS_DIR) + "/" + file;
+    if (FileExists(shipped)) return shipped;
+#endif
     std::string sys = std::string("/usr/share/fonts/truetype/dejavu/") + file;
     if (FileExists(sys)) return sys;
     return {};
@@ -358,6 +362,29 @@ FontFace* FontCache::Face(const std::string& requested, int pixelSize, bool bold
     FontFace* raw = face.get();
     s.faces.emplace(key, std::move(face));
     return raw;
+}
+
+bool FontCache::IsFont(const std::string& bytes, std::string& error) {
+    if (!EnsureTtf()) {
+        error = "fonts are not available";
+        return false;
+    }
+    if (bytes.empty()) {
+        error = "empty file";
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, 12) : nullptr;
+    if (!f) {
+        error = TTF_GetError();
+        return false;
+    }
+    TTF_CloseFont(f);
+    return true;
+}
+
+void FontCache::NoteBroken(const std::string& path) {
+    State().badFiles.insert(path);
 }
 
 uint64_t FontCache::generation() {

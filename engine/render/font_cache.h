@@ -99,10 +99,14 @@ public:
     /// and replaced by the default font. Null only when no font can be loaded at all.
     static FontFace* Face(const Font* font, int pixelSize, bool bold);
     static FontFace* Face(const std::string& path, int pixelSize, bool bold);
-    /// The default regular and bold files: resources/fonts/DejaVuSans(-Bold).ttf under
-    /// the resource root, else the copies the system has.
+    /// The default regular and bold files: fonts/DejaVuSans(-Bold).ttf under the resource
+    /// root, else the ones shipped in the source tree, else the copies the system has.
     static std::string DefaultFontPath(bool bold);
     static std::string FindDefaultFont(const std::string& root, bool bold);
+    /// Whether `bytes` hold a font SDL_ttf can read; `error` says why not.
+    static bool IsFont(const std::string& bytes, std::string& error);
+    /// Marks a file already reported as broken: faces of it are the default font's, quietly.
+    static void NoteBroken(const std::string& path);
     /// Sum of the faces' generations: changes whenever any atlas page grows.
     static uint64_t generation();
     /// Frees every face and atlas (tests).

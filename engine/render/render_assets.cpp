@@ -5,6 +5,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/render/font_cache.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_world.h"
@@ -65,8 +66,18 @@ void RegisterRenderAssetLoaders() {
             }
             return a;
         });
+    // A file that is not a font still loads (a template naming it must not be refused whole):
+    // it is reported here once, and texts that use it draw with the default font.
     Resources::RegisterLoader(".ttf", "", typeid(Font),
                               [](const ResourceFile& f, std::string&) -> std::unique_ptr<Asset> {
+                                  std::string why;
+                                  if (!FontCache::IsFont(*f.bytes, why)) {
+                                      log::Error(
+                                          "{}: not a readable font ({}); texts using it draw with "
+                                          "the default font",
+                                          f.filePath, why);
+                                      FontCache::NoteBroken(f.filePath);
+                                  }
                                   auto font = std::make_unique<Font>();
                                   font->path = f.filePath;
                                   return font;

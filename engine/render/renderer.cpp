@@ -289,19 +289,26 @@ int TextMesh::EffectiveFontSize() const {
 }
 
 const TextLayout& TextMesh::layout() const {
-    TextSettings key;
-    key.text = text;
-    key.font = font.get();
-    key.fontSize = EffectiveFontSize();
-    key.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
-    key.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
-    key.richText = richText;
-    key.lineSpacing = lineSpacing;
-    key.tabSize = tabSize;
-    key.boxFromText = true;
-    int a = static_cast<int>(alignment);
-    if (!cache_.valid || cache_.generation != FontCache::generation() || cache_.alignment != a ||
-        !(cache_.key == key)) {
+    const bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    const bool italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+    const int a = static_cast<int>(alignment);
+    const TextSettings& k = cache_.key;
+    // Field by field: an unchanged text (the common case, several times a frame) copies nothing.
+    const bool same = cache_.valid && cache_.generation == FontCache::generation() && cache_.alignment == a &&
+                      k.font == font.get() && k.fontSize == EffectiveFontSize() && k.bold == bold &&
+                      k.italic == italic && k.richText == richText && k.lineSpacing == lineSpacing &&
+                      k.tabSize == tabSize && k.text == text;
+    if (!same) {
+        TextSettings key;
+        key.text = text;
+        key.font = font.get();
+        key.fontSize = EffectiveFontSize();
+        key.bold = bold;
+        key.italic = italic;
+        key.richText = richText;
+        key.lineSpacing = lineSpacing;
+        key.tabSize = tabSize;
+        key.boxFromText = true;
         cache_.layout = TextLayout::Build(key, a, 0);
         cache_.key = std::move(key);
         cache_.alignment = a;

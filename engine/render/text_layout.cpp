@@ -177,6 +177,26 @@ float BlockHeight(const std::vector<Line>& lines, size_t count, float spacing) {
     return h;
 }
 
+// Left edge (from the line's pen start) and width of the ink of a line's visible glyphs.
+void InkExtent(const Measured& m, const Line& ln, float& x0, float& width) {
+    float pen = 0.0f, lo = 0.0f, hi = 0.0f;
+    bool any = false;
+    for (size_t k = ln.begin; k < ln.end; ++k) {
+        const Item& it = m.items[k];
+        if (k > ln.begin) pen += Kern(m.items[k - 1], it);
+        if (!IsSpace(it.cp) && it.cp != '\n') {
+            const GlyphMetrics& g = it.face->Metrics(it.cp);
+            float a = pen + g.minX * it.scale, b = pen + g.maxX * it.scale;
+            lo = any ? std::min(lo, a) : a;
+            hi = any ? std::max(hi, b) : b;
+            any = true;
+        }
+        pen += it.advance;
+    }
+    x0 = any ? lo : 0.0f;
+    width = any ? hi - lo : 0.0f;
+}
+
 bool Fits(const Measured& m, const TextSettings& s) {
     if (s.wrap && m.splitWord) return false;
     if (!s.wrap && m.width > s.width + 0.01f) return false;
@@ -256,8 +276,11 @@ TextLayout TextLayout::Build(const TextSettings& s, int hAlign, int vAlign, bool
         const Line& ln = m.lines[li];
         if (li > 0) lineTop -= ln.lineHeight * s.lineSpacing;
         float baseline = snap(lineTop - ln.ascent);
-        float x = hAlign == 0 ? 0.0f : hAlign == 1 ? (boxW - ln.width) * 0.5f : boxW - ln.width;
-        float pen = snap(x);
+        // By default lines align by their advances; by geometry, by the ink of their glyphs.
+        float lineX0 = 0.0f, lineW = ln.width;
+        if (s.alignByGeometry) InkExtent(m, ln, lineX0, lineW);
+        float x = hAlign == 0 ? 0.0f : hAlign == 1 ? (boxW - lineW) * 0.5f : boxW - lineW;
+        float pen = snap(x - lineX0);
         for (size_t k = ln.begin; k < ln.end; ++k) {
             const Item& it = m.items[k];
             if (k > ln.begin) pen += Kern(m.items[k - 1], it);

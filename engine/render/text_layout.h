@@ -40,6 +40,8 @@ struct TextSettings {
     bool bestFit = false;
     int minSize = 10;
     int maxSize = 40;
+    /// Lines aligned by the ink of their glyphs rather than by their advances.
+    bool alignByGeometry = false;
     /// The box is the text's own block (widest line by the lines' height): world texts.
     bool boxFromText = false;
     /// Screen pixels per layout unit: glyphs are rasterised at size x this, so that a

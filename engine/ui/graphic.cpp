@@ -245,6 +245,7 @@ TextSettings Text::Settings(float width, float height) const {
     s.bestFit = resizeTextForBestFit;
     s.minSize = resizeTextMinSize;
     s.maxSize = resizeTextMaxSize;
+    s.alignByGeometry = alignByGeometry;
     return s;
 }
 
@@ -257,7 +258,7 @@ bool Text::Matches(const TextSettings& k, float width, float height) const {
            k.wrap == (horizontalOverflow == HorizontalWrapMode::Wrap) && k.width == width &&
            k.truncate == (verticalOverflow == VerticalWrapMode::Truncate) && k.height == height &&
            k.bestFit == resizeTextForBestFit && k.minSize == resizeTextMinSize &&
-           k.maxSize == resizeTextMaxSize && k.text == text;
+           k.maxSize == resizeTextMaxSize && k.alignByGeometry == alignByGeometry && k.text == text;
 }
 
 float Text::PixelScale() const {

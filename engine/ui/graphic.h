@@ -114,6 +114,7 @@ public:
     float lineSpacing = 1.0f;
     bool supportRichText = true;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    /// Lines aligned by the ink of their glyphs rather than by their advances.
     bool alignByGeometry = false;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;

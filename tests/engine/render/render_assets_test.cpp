@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/assets/instantiate.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/font_cache.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -138,6 +140,48 @@ TEST_F(RenderAssets, TemplatesSetRenderAndUiFields) {
     EXPECT_FALSE(img->raycastTarget);
     EXPECT_EQ(img->sprite.get(), Resources::Load<Sprite>("ui/bar"));
     EXPECT_FALSE(ui->GetComponent<Button>()->interactable);
+}
+
+TEST_F(RenderAssets, FontFilesLoadAndBrokenOnesLeaveTheDefaultFont) {
+    std::ifstream src(FontCache::DefaultFontPath(true), std::ios::binary);
+    ASSERT_TRUE(src.good());
+    WriteBytes("fonts/heading.ttf", std::string(std::istreambuf_iterator<char>(src), {}));
+    WriteBytes("fonts/broken.ttf", "not a font at all");
+    auto* heading = Resources::Load<Font>("fonts/heading");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_NE(heading->path.find("heading.ttf"), std::string::npos);
+    log::Capture cap;
+    Font* broken = Resources::Load<Font>("fonts/broken");
+    ASSERT_NE(broken, nullptr);  // loads, so that templates naming it still load
+    EXPECT_EQ(cap.Count("broken.ttf: not a readable font"), 1u);
+    // Texts naming them: one draws with its own file, the other with the default font.
+    WriteBytes("prefabs/labels.json", R"({
+      "kind": "template",
+      "root": {"name": "labels", "components": [{"type": "RectTransform", "sizeDelta": [300, 60]}],
+        "children": [
+          {"name": "a", "components": [{"type": "RectTransform", "sizeDelta": [300, 60]},
+                                       {"type": "Text", "text": "Hello", "font": "fonts/heading"}]},
+          {"name": "b", "components": [{"type": "RectTransform", "sizeDelta": [300, 60]},
+                                       {"type": "Text", "text": "Hello", "font": "fonts/broken"}]}]}
+    })");
+    auto* tpl = Resources::Load<Template>("prefabs/labels");
+    ASSERT_NE(tpl, nullptr);
+    SceneObject* obj = Instantiate(tpl);
+    ASSERT_NE(obj, nullptr);
+    auto* a = obj->transform()->Find("a")->gameObject()->GetComponent<Text>();
+    auto* b = obj->transform()->Find("b")->gameObject()->GetComponent<Text>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->font.get(), heading);
+    EXPECT_EQ(b->font.get(), broken);
+    UIMesh ma, mb;
+    a->PopulateMesh(ma);
+    b->PopulateMesh(mb);
+    EXPECT_EQ(ma.indices.size(), 5u * 6u);
+    EXPECT_EQ(mb.indices.size(), 5u * 6u);
+    EXPECT_NE(a->mainTexture(), b->mainTexture());  // the heading file's atlas, the default's
+    EXPECT_EQ(b->mainTexture(), FontCache::Face(nullptr, b->fontSize, false)->page(0));
+    EXPECT_EQ(cap.Count("not a readable font"), 1u);  // reported once, at load
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "engine/render/font_cache.h"
@@ -124,6 +125,51 @@ TEST_F(TextMeshFixture, DrawsGlyphQuadsWithTheAtlasTexture) {
     tm->text.clear();
     items.clear();
     EXPECT_FALSE(tm->BuildDraws(items));
+}
+
+TEST_F(TextMeshFixture, EveryFieldThatShapesTheTextRebuildsItsDraws) {
+    TextMesh* tm = Make("<b>Dec</b>\n\t2024", 40, 0.1f);
+    auto snapshot = [&] {
+        std::vector<DrawItem> items;
+        tm->BuildDraws(items);
+        std::vector<float> v;
+        for (const auto& d : items)
+            for (size_t i = 0; i < d.geometry->vertices.size(); ++i) {
+                v.insert(v.end(), {d.geometry->vertices[i].x, d.geometry->vertices[i].y});
+                const Color c = d.geometry->colors[i];
+                v.push_back(c.r + c.g * 2 + c.b * 4);
+            }
+        return v;
+    };
+    Font other;
+    other.path = FontCache::DefaultFontPath(true);
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"text", [&] { tm->text = "<b>Nov</b>\n\t2024"; }},
+        {"fontSize", [&] { tm->fontSize = 44; }},
+        {"fontStyle", [&] { tm->fontStyle = FontStyle::Italic; }},
+        {"characterSize", [&] { tm->characterSize = 0.2f; }},
+        {"lineSpacing", [&] { tm->lineSpacing = 2.0f; }},
+        {"tabSize", [&] { tm->tabSize = 8.0f; }},
+        {"anchor", [&] { tm->anchor = TextAnchor::LowerRight; }},
+        {"alignment", [&] { tm->alignment = TextAlignment::Right; }},
+        {"color", [&] { tm->color = Color::blue(); }},
+        {"richText", [&] { tm->richText = false; }},
+        {"font", [&] { tm->font = &other; }},
+    };
+    std::vector<float> before = snapshot();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        std::vector<float> after = snapshot();
+        EXPECT_NE(after, before);
+        before = after;
+        EXPECT_EQ(snapshot(), before);
+    }
+    tm->font = nullptr;
 }
 
 TEST(FontAtlas, PagesGrowThenSplitAndKeepGlyphsWhereTheyWere) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -168,6 +169,24 @@ TEST_F(TextFixture, GlyphsLandInsideTheRectForEveryAlignment) {
         }
     }
     EXPECT_NE(t->mainTexture(), nullptr);
+}
+
+TEST_F(TextFixture, AlignByGeometryPutsTheInkOnTheEdge) {
+    // 'j' hangs left of its pen and 'W' fills its advance: by advances neither ink edge sits on
+    // the rect's edge exactly; by geometry both do.
+    Text* t = MakeText("jaW", {300, 100}, 40);
+    Rect r = t->rectTransform()->rect();
+    for (int a : {0, 1, 2}) {
+        SCOPED_TRACE(a);
+        t->alignment = static_cast<TextAnchor>(a);
+        t->alignByGeometry = true;
+        Box b = Bounds(AllParts(*t));
+        const float edge[3] = {b.x0 - r.xMin(), (b.x0 + b.x1) * 0.5f - r.center().x, r.xMax() - b.x1};
+        EXPECT_NEAR(edge[a], 0.0f, 1.01f);  // the ink box of the bitmaps is the metrics' box, to a pixel
+    }
+    t->alignment = TextAnchor::UpperLeft;
+    t->alignByGeometry = false;
+    EXPECT_LT(Bounds(AllParts(*t)).x0, r.xMin());  // the 'j' reaches left of the pen
 }
 
 TEST_F(TextFixture, InkDrawsInsideTheRectangle) {
@@ -460,6 +479,63 @@ TEST_F(TextFixture, ArbitraryBytesAndTagsLayOutWithinTheirBox) {
         l.AppendGeometry(geo, -1, {0, 0}, 1.0f, Color::white());
         EXPECT_EQ(geo.indices.size(), l.glyphs.size() * 6);
     }
+}
+
+TEST_F(TextFixture, EveryFieldThatShapesTheTextRebuildsTheCachedLayout) {
+    // Two lines of which only the first fits the height.
+    Text* t = MakeText("<b>Age</b> twelve months and more", {200, 40}, 20);
+    auto snapshot = [&] {
+        Geometry g = AllParts(*t);
+        std::vector<float> v;
+        for (const auto& p : g.vertices) {
+            v.push_back(p.x);
+            v.push_back(p.y);
+        }
+        for (const auto& c : g.colors)
+            v.push_back(c.r + c.g * 2 + c.b * 4);
+        return v;
+    };
+    Font other;
+    other.path = FontCache::DefaultFontPath(true);  // another file: the bold face as a regular font
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"text", [&] { t->text = "<b>Age</b> eleven months and more"; }},
+        {"fontSize", [&] { t->fontSize = 22; }},
+        {"fontStyle", [&] { t->fontStyle = FontStyle::Italic; }},
+        {"supportRichText", [&] { t->supportRichText = false; }},
+        {"alignment", [&] { t->alignment = TextAnchor::LowerRight; }},
+        {"alignByGeometry", [&] { t->alignByGeometry = true; }},
+        {"verticalOverflow", [&] { t->verticalOverflow = VerticalWrapMode::Overflow; }},
+        {"lineSpacing", [&] { t->lineSpacing = 1.5f; }},
+        {"horizontalOverflow", [&] { t->horizontalOverflow = HorizontalWrapMode::Overflow; }},
+        {"resizeTextForBestFit", [&] { t->resizeTextForBestFit = true; }},
+        {"resizeTextMinSize", [&] { t->resizeTextMinSize = 26; }},  // nothing fits: the minimum
+        {"resizeTextMaxSize", [&] { t->resizeTextMaxSize = 8; }},
+        {"rect",
+         [&] {
+             t->rectTransform()->SetSizeDelta({260, 90});
+         }},
+        {"position",
+         [&] {
+             t->rectTransform()->SetPivot({0, 0});
+         }},
+        {"color", [&] { t->color = Color::red(); }},
+        {"font", [&] { t->font = &other; }},
+    };
+    std::vector<float> before = snapshot();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        Canvas::ForceUpdateCanvases();
+        std::vector<float> after = snapshot();
+        EXPECT_NE(after, before);
+        before = after;
+        EXPECT_EQ(snapshot(), before);  // and stays as it is while nothing changes
+    }
+    t->font = nullptr;
 }
 
 TEST_F(TextFixture, MissingOrBrokenFontFileFallsBackToTheDefault) {
