@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_clip.h"
 
 namespace engine {
 
@@ -338,6 +339,10 @@ void UiWorld::Draw() {
             // The vertices carry the graphic's colour; the draw adds the group's fade.
             d.color = Color(1, 1, 1, CanvasGroup::AlphaFor(g->gameObject()) * g->canvasAlpha);
             if (RectTransform* rt = g->rectTransform()) d.localToWorld = rt->localToWorldMatrix();
+            if (e.clipped) {  // under a RectMask2D: only what lies inside its rect is drawn
+                ClipToScreenRect(mesh, d.localToWorld, e.clip);
+                if (mesh.empty()) continue;
+            }
             d.queue = RenderQueue::Overlay;
             d.sortingOrder = e.sortingOrder;
             items.push_back(d);
