@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/font_cache.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/canvas.h"
@@ -204,6 +205,8 @@ const PointerEventData* UiWorld::pointer(int id) const {
 }
 
 void UiWorld::ProcessPointers() {
+    // The frame's start: no layout is under way and no draw holds an atlas page.
+    FontCache::Trim();
     Layout();
     Engine* e = Engine::Current();
     InputState* in = e ? e->GetService<InputState>() : nullptr;
