@@ -7,6 +7,8 @@
 #include "engine/core/objects.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/settings_store.h"
 #include "game/game_next_ui.h"
 #include "game/level_info_config.h"
 #include "game/life_player.h"
@@ -125,6 +127,10 @@ void AutoPlayer::AfterDeath() {
         }
         return;
     }
+    // The purchases and the press of next are made in one frame: stored as one
+    // batch (one commit to disk instead of one per button; a crash before it
+    // keeps the state of the result screen, points unspent).
+    engine::SettingsBatch batch(engine::PlayerPrefs::Store());
     // Cheapest affordable upgrade first, as long as points last.
     if (PlayerInfo* pi = PlayerInfo::instance.get()) {
         for (int guard = 0; guard < 100; ++guard) {

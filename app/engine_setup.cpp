@@ -63,9 +63,10 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     // With a window the frames are drawn by OpenGL into it; headless keeps the null renderer.
     std::shared_ptr<engine::RenderBackend> backend;
     if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
+        auto gl = std::make_shared<engine::GlRenderBackend>();
+        gl->PrecompileShaders();
         // Timed, so that the frame-time figures can tell the backend's calls from the engine's own work.
-        auto timed =
-            std::make_shared<engine::TimedRenderBackend>(std::make_shared<engine::GlRenderBackend>());
+        auto timed = std::make_shared<engine::TimedRenderBackend>(std::move(gl));
         engine.SetService<engine::TimedRenderBackend>(timed);
         backend = std::move(timed);
     }

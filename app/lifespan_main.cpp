@@ -184,7 +184,13 @@ int LifespanMain(int argc, char** argv) {
             return 1;
         }
         window = engine::SdlPlatform::Create();
-        if (!window) {
+        if (!window && opt.autoplay > 0) {
+            // The built-in player needs no one to look: it plays on without the window.
+            std::fprintf(stderr,
+                         "lifespan: no window could be opened (see the log line above); autoplay runs "
+                         "headless\n");
+            headless = true;
+        } else if (!window) {
             std::fprintf(stderr,
                          "lifespan: no display could be opened (see the log line above). Run 'lifespan "
                          "--headless' or 'lifespan --headless --autoplay 5' to play without a window.\n");

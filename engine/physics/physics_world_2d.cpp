@@ -577,7 +577,9 @@ void PhysicsWorld2D::SyncTransforms() {
 
 void PhysicsWorld2D::Simulate(float dt) {
     impl_->SyncAll();
-    impl_->world.Step(dt, 8, 3);
+    // A world without bodies has nothing to step (a 3D scene steps an empty 2D
+    // world every physics step); the step would change nothing but timings.
+    if (impl_->world.GetBodyCount() > 0) impl_->world.Step(dt, 8, 3);
     impl_->WriteBack();
 }
 

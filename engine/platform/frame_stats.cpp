@@ -67,6 +67,12 @@ std::string FrameStats::Report() const {
             "frame-stats: the busiest frame was frame {}: step {:.2f} ms (render {:.2f}), swap {:.2f} ms\n",
             longest + 1, t.step * 1000.0, t.render * 1000.0, t.swap * 1000.0);
     }
+    size_t heaviest = warmUp_;
+    for (size_t i = warmUp_; i < frames_.size(); ++i)
+        if (frames_[i].engineWork() > frames_[heaviest].engineWork()) heaviest = i;
+    if (heaviest < frames_.size())
+        out += fmt::format("frame-stats: the most engine work was in frame {}: {:.2f} ms\n", heaviest + 1,
+                           frames_[heaviest].engineWork() * 1000.0);
     const TimeSummary frame = Of([](const FrameTimes& t) { return t.frame; });
     if (frame.mean > 0.0)
         out += fmt::format("frame-stats: {:.1f} frames per second on average\n", 1.0 / frame.mean);

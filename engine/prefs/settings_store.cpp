@@ -259,6 +259,7 @@ struct SettingsStore::Entry {
 SettingsStore::SettingsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SettingsStore::~SettingsStore() {
+    if (batchOpen_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     for (sqlite3_stmt* s : {select_, upsert_, delete_, deleteAll_})
         sqlite3_finalize(s);
     sqlite3_close_v2(db_);
@@ -400,7 +401,13 @@ void SettingsStore::Write(const std::string& key, Kind kind, int64_t number, con
         log::Error("settings store: writing key '{}' failed: the store is not open", key);
         return;
     }
-    Upsert(key, kind, number, text);
+    if (Upsert(key, kind, number, text) && !batchOpen_) ++commits_;
+}
+
+bool SettingsStore::RunSql(const char* sql, const char* what) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) LogFailure(what, nullptr, rc);
+    return rc == SQLITE_OK;
 }
 
 void SettingsStore::SetInts(const std::vector<std::pair<std::string, int>>& values) {
@@ -409,13 +416,11 @@ void SettingsStore::SetInts(const std::vector<std::pair<std::string, int>>& valu
         log::Error("settings store: writing {} keys failed: the store is not open", values.size());
         return;
     }
+    // Inside a batch a savepoint keeps these writes whole within it; alone,
     // BEGIN IMMEDIATE takes the write lock at once (waiting up to the busy
-    // timeout), so the batch cannot fail half way for want of it.
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        LogFailure("starting a batch write in", nullptr, rc);
-        return;
-    }
+    // timeout), so the writes cannot fail half way for want of it.
+    const bool nested = batchOpen_;
+    if (!RunSql(nested ? "SAVEPOINT set_ints" : "BEGIN IMMEDIATE", "starting a grouped write in")) return;
     bool ok = true;
     for (const auto& [key, value] : values) {
         if (!Upsert(key, Kind::Int, value, nullptr)) {
@@ -423,15 +428,38 @@ void SettingsStore::SetInts(const std::vector<std::pair<std::string, int>>& valu
             break;
         }
     }
-    if (ok) {
-        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) return;
-        LogFailure("committing a batch write in", nullptr, rc);
+    if (ok && RunSql(nested ? "RELEASE set_ints" : "COMMIT", "committing a grouped write in")) {
+        if (!nested) ++commits_;
+        return;
     }
-    // Nothing of a failed batch stays; the previous values are kept.
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    log::Error("settings store: a batch of {} writes was rolled back; the previous values are kept",
+    // Nothing of a failed group stays; the previous values are kept.
+    if (nested) {
+        RunSql("ROLLBACK TO set_ints", "rolling back a grouped write in");
+        RunSql("RELEASE set_ints", "closing a grouped write in");
+    } else {
+        RunSql("ROLLBACK", "rolling back a grouped write in");
+    }
+    log::Error("settings store: a group of {} writes was rolled back; the previous values are kept",
                values.size());
+}
+
+void SettingsStore::BeginBatch() {
+    std::lock_guard lock(mutex_);
+    if (batchDepth_++ > 0 || !db_ || !upsert_) return;
+    batchOpen_ = RunSql("BEGIN IMMEDIATE", "starting a batch in");
+    if (!batchOpen_) log::Error("settings store: the batch could not start; its writes commit one by one");
+}
+
+void SettingsStore::EndBatch() {
+    std::lock_guard lock(mutex_);
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchOpen_) return;
+    batchOpen_ = false;
+    if (RunSql("COMMIT", "committing a batch in")) {
+        ++commits_;
+        return;
+    }
+    RunSql("ROLLBACK", "rolling back a batch in");
+    log::Error("settings store: a batch was rolled back; the previous values are kept");
 }
 
 int SettingsStore::GetInt(const std::string& key, int def) {
@@ -481,13 +509,13 @@ void SettingsStore::DeleteKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     if (!delete_) return;
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    Exec(delete_, "deleting", &key);
+    if (Exec(delete_, "deleting", &key) && !batchOpen_) ++commits_;
 }
 
 void SettingsStore::DeleteAll() {
     std::lock_guard lock(mutex_);
     if (!deleteAll_) return;
-    Exec(deleteAll_, "deleting every key in", nullptr);
+    if (Exec(deleteAll_, "deleting every key in", nullptr) && !batchOpen_) ++commits_;
 }
 
 }  // namespace engine

@@ -52,12 +52,24 @@ public:
     /// and what they were spent on). On a failure nothing is written.
     void SetInts(const std::vector<std::pair<std::string, int>>& values);
 
+    /// Between BeginBatch and the matching EndBatch (they nest) the writes of
+    /// this store go into one transaction, committed (and synced) once at the
+    /// end: for a caller that makes several changes in one go. A crash before
+    /// the end keeps none of them. When the batch cannot start (the file is
+    /// locked past the busy timeout) the writes commit one by one as usual.
+    void BeginBatch();
+    void EndBatch();
+
     /// True when the key holds a value of any kind.
     bool HasKey(const std::string& key);
     void DeleteKey(const std::string& key);
     void DeleteAll();
     /// Nothing to do: every write is already committed.
     void Save() {}
+
+    /// Transactions this store has committed (a write outside a batch, a
+    /// SetInts, a batch); tells callers' tests which changes went to disk together.
+    [[nodiscard]] unsigned long long commits() const { return commits_; }
 
     /// The database file; empty for an in-memory store.
     [[nodiscard]] const std::string& path() const { return path_; }
@@ -75,13 +87,34 @@ private:
     bool Upsert(const std::string& key, Kind kind, int64_t number, const std::string* text);
     void LogFailure(const char* what, const std::string* key, int rc);
 
+    bool RunSql(const char* sql, const char* what);
+
     std::mutex mutex_;
+    int batchDepth_ = 0;
+    unsigned long long commits_ = 0;
+    bool batchOpen_ = false;
     sqlite3* db_ = nullptr;
     std::string path_;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+};
+
+/// Scope of a SettingsStore batch (no-op for a null store).
+class SettingsBatch {
+public:
+    explicit SettingsBatch(SettingsStore* store) : store_(store) {
+        if (store_) store_->BeginBatch();
+    }
+    ~SettingsBatch() {
+        if (store_) store_->EndBatch();
+    }
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+private:
+    SettingsStore* store_;
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ in vec4 v_Color;
 void main() {
     vec3 n = normalize(v_Normal);
     float diffuse = max(dot(n, -u_LightDir), 0.0);
-    vec4 albedo = _Color * v_Color * texture(_MainTex, v_UV);
+    vec4 albedo = _Color * v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
     o_Color = vec4(albedo.rgb * (u_Ambient + u_LightColor * diffuse), albedo.a);
 }
 #endif

@@ -2,8 +2,9 @@
 # The game's sound through a real OpenAL device: OpenAL Soft's wave-file
 # backend records what would reach the speakers while the program plays a
 # scripted run in the offscreen window (a tap launches the runner, it hits
-# walls, dies, the result comes). The recording must hold the quiet music
-# loop throughout and the louder effects on top of it.
+# walls, dies, the result comes), in real time (the device records in real
+# time too). The recording must hold the quiet music loop throughout and the
+# louder effects on top of it.
 # Exit 77 (skipped) where OpenAL Soft, the offscreen window or python3 is missing.
 set -uo pipefail
 bin=$1
@@ -15,7 +16,7 @@ if ! command -v python3 >/dev/null; then
 fi
 printf '[general]\ndrivers=wave\n[wave]\nfile=%s/out.wav\n' "$work" >"$work/alsoft.conf"
 ALSOFT_CONF="$work/alsoft.conf" ALSOFT_DRIVERS=wave SDL_VIDEODRIVER=offscreen \
-    "$bin" --frames 720 --frame-time 0.02 --seed 3 --taps 60 --data-dir "$work/data" >"$work/log" 2>&1
+    "$bin" --frames 900 --seed 3 --taps 60 --data-dir "$work/data" >"$work/log" 2>&1
 code=$?
 if grep -q "no display" "$work/log"; then
     echo "sound_device_check: no offscreen OpenGL window on this machine; skipped"

@@ -8,6 +8,7 @@
 // its line, never by more.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -214,6 +215,28 @@ std::string ReadAll(int fd) {
     return out;
 }
 
+/// Reads the program's output until a whole run line has come (or the time is up).
+std::string ReadUntilFirstRunLine(int fd, std::chrono::milliseconds limit) {
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    auto complete = [&] {
+        size_t at = out.rfind("run=", 0) == 0 ? 0 : out.find("\nrun=");
+        return at != std::string::npos && out.find('\n', at + 1) != std::string::npos;
+    };
+    char buf[4096];
+    while (!complete()) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
 class KillProgress : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -244,10 +267,11 @@ TEST_F(KillProgress, StoredWealthAndLevelMatchTheRecordedRunsAfterEveryKill) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "schedule seed " << seed);
     std::mt19937 rng(seed);
-    // Kill moments from the program's start: some during start-up (store
-    // opening, scene loads), most in the middle of a run of runs.
+    // Kill moments: every fourth round counts from the program's start (often
+    // during start-up: store opening, scene loads); the others from its first
+    // run line, so that a slow machine still kills in the middle of the runs.
     std::uniform_int_distribution<int> earlyMs(0, 250);
-    std::uniform_int_distribution<int> lateMs(150, 900);
+    std::uniform_int_distribution<int> lateMs(0, 600);
 
     long long printedPay = 0;  // the pay of every run line seen
     long long cutPay = 0;      // the pay of runs stored but cut before their line
@@ -267,12 +291,17 @@ TEST_F(KillProgress, StoredWealthAndLevelMatchTheRecordedRunsAfterEveryKill) {
         ASSERT_GT(pid, 0);
         ++invocations;
         int status = 0;
+        std::string out;
         if (!toTheEnd) {
-            int ms = round % 4 == 0 ? earlyMs(rng) : lateMs(rng);
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            if (round % 4 == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(earlyMs(rng)));
+            } else {
+                out = ReadUntilFirstRunLine(fd, std::chrono::seconds(10));
+                std::this_thread::sleep_for(std::chrono::milliseconds(lateMs(rng)));
+            }
             kill(pid, SIGKILL);
         }
-        std::string out = ReadAll(fd);
+        out += ReadAll(fd);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         if (toTheEnd) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;

@@ -81,6 +81,23 @@ TEST_F(PlayerInfoTest, UpgradesAreBoughtAgainstTheCostTableAndStored) {
     EXPECT_EQ(flushes->count, 3);
 }
 
+TEST_F(PlayerInfoTest, APurchaseStoresItsPointsAndLevelInOneCommit) {
+    // Stored apart, a crash between the two writes would keep the points paid
+    // and lose the level bought with them.
+    PlayerInfo* p = Make();
+    p->LevelNeedExp = {100};
+    p->genNum = 150;
+    engine::SettingsStore* store = PlayerPrefs::Store();
+    const auto before = store->commits();
+    p->CheckLevelUP(PlayerInfo::kJumpUpgrade);
+    EXPECT_EQ(store->commits(), before + 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("genNum"), 50);
+    EXPECT_EQ(PlayerPrefs::GetInt("jumpLevel"), 1);
+    // A refused purchase writes nothing.
+    p->CheckLevelUP(PlayerInfo::kJumpUpgrade);
+    EXPECT_EQ(store->commits(), before + 1);
+}
+
 TEST_F(PlayerInfoTest, EachUpgradeKindRaisesItsOwnLevelAndUnknownKindsOnlyAnnounce) {
     PlayerInfo* p = Make();
     p->LevelNeedExp = {10};

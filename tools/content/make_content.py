@@ -122,7 +122,7 @@ RIM = {
 }
 LIT = {
     "road": "#E9DCC9", "road_mint": "#CFEBDD", "road_dusk": "#D9C6E8", "road_sand": "#F0D9A8",
-    "road_night": "#8E9AB8", "road_edge": "#FFFFFF", "ground": "#A8D67A", "ground_dusk": "#9C8FC4",
+    "road_night": "#8E9AB8", "road_edge": "#FFFFFF", "road_side": "#A89A8A", "ground": "#A8D67A", "ground_dusk": "#9C8FC4",
     "ground_sand": "#E3C17A", "ground_night": "#3E4A6B", "marker_month": "#FFFFFF",
     "marker_year": "#FF8A3D", "marker_post": "#8A7F74", "wall": "#E2454B", "wall_top": "#FFD35C",
     "pickup": "#46C2F0", "pickup_glow": "#FFF27A", "ring": "#FFC93C", "ring_change": "#FF6FB5",
@@ -285,26 +285,40 @@ def characters():
 ROAD_TOP = 2.5
 FEET_BELOW_RUNNER = 0.6
 PICKUP_Y = 5.6
+# A year of the default builder is 20.25 long, its marker 18.75 after its first month, and a month
+# slot 1.5 long centred on its marker: the year's road runs from 19.5 before its marker to 0.75
+# after it.
+SLAB = 0.3
+YEAR_LENGTH = 20.25
+YEAR_SLAB_CENTRE = (-19.5 + 0.75) / 2
 
 
 def markers():
     write("Level/prefab/month.json", template({
         "name": "month",
-        "comment": "A month of the road: a stripe across it and a label at its right edge. Two "
-                   "renderers only: a live road holds some eighty of these.",
+        "comment": "A month of the road: a stripe across it and its label lying flat on the right "
+                   "half of the road, read from behind as the runner passes. Flat labels shrink with "
+                   "distance in depth as fast as their spacing does, so far months stay apart instead "
+                   "of piling up the way upright ones would. Two renderers only: a live road holds "
+                   "some eighty of these.",
         "children": [
             mesh("Stripe", "cube", "marker_month", (0, ROAD_TOP + 0.01, 0), (3.0, 0.02, 0.12)),
-            text("Text", "Jan", (1.85, ROAD_TOP + 0.72, 0), 0.06, (0.25, 0.22, 0.2, 1)),
+            text("Text", "Jan", (0.9, ROAD_TOP + 0.025, 0.4), 0.095, (0.24, 0.2, 0.18, 1), rotation=[90, 0, 0]),
         ]}))
     write("Level/prefab/year.json", template({
         "name": "year", "layer": "year",
         "comment": "A year of the road. The runner's downward probe meets the collider (layer year) "
-                   "under the road surface.",
+                   "under the road surface. The year's own slab of road (from half a month before "
+                   "its first month to the start of the next year) lies in it, so that the whole "
+                   "road goes when the builder hides the years at the runner's death; its top stays "
+                   "just under the level's road plane, which gives the road its colour.",
         "components": [
             {"type": "year"},
             {"type": "BoxCollider", "isTrigger": True, "center": [0, ROAD_TOP - 0.3, 0], "size": [3, 0.2, 2]},
         ],
         "children": [
+            mesh("Slab", "cube", "road_side", (0, ROAD_TOP - 0.01 - SLAB / 2, YEAR_SLAB_CENTRE),
+                 (3.2, SLAB, YEAR_LENGTH + 0.02)),
             mesh("Band", "cube", "marker_year", (0, ROAD_TOP + 0.015, 0), (3.2, 0.03, 0.6)),
             text("Text", "1", (1.9, ROAD_TOP + 1.5, 0), 0.16, (1, 0.54, 0.24, 1)),
         ]}))
@@ -347,6 +361,9 @@ def particles(name, color, burst, speed, life, size, comment, loop=False, rate=0
     return {"name": name, "comment": comment, "components": [comp]}
 
 
+END_AHEAD = 1.9
+
+
 def effects():
     write("fx/SmokeCircleBright.json", template(particles(
         "SmokeCircleBright", [1, 1, 1, 0.9], 40, 1.5, 1.2, 0.6, "A ring of bright smoke where the runner died.")))
@@ -363,13 +380,15 @@ def effects():
         {"type": "Light", "lightType": "Point", "color": [1, 0.93, 0.7, 1], "intensity": 0.8, "range": 8}]}]
     write("Level/prefab/Shower.json", template(shower))
     write("prefabs/end.json", template({
-        "name": "end", "comment": "Where a life ended: a small headstone and a flag.",
+        "name": "end", "comment": "Where a life ended: a small headstone and a flag. The marker's origin "
+        "is 0.7 behind the runner, at the chest of the body lying head back; the stone stands beyond "
+        "its feet so that the death cameras, all behind the body, see the body in front of it.",
         "children": [
-            mesh("Stone", "cube", "grave", (0, 0.35, 0), (0.6, 0.7, 0.15)),
-            mesh("Top", "cylinder", "grave", (0, 0.7, 0), (0.6, 0.075, 0.15), rotation=[90, 0, 0]),
-            text("Text", "THE END", (0, 0.4, -0.08), 0.05, (0.2, 0.2, 0.2, 1)),
-            mesh("Pole", "cylinder", "metal", (0.5, 0.6, 0), (0.03, 0.6, 0.03)),
-            mesh("Flag", "cube", "flag", (0.68, 1.05, 0), (0.34, 0.2, 0.02)),
+            mesh("Stone", "cube", "grave", (0, 0.35, END_AHEAD), (0.6, 0.7, 0.15)),
+            mesh("Top", "cylinder", "grave", (0, 0.7, END_AHEAD), (0.6, 0.075, 0.15), rotation=[90, 0, 0]),
+            text("Text", "THE END", (0, 0.4, END_AHEAD - 0.08), 0.05, (0.2, 0.2, 0.2, 1)),
+            mesh("Pole", "cylinder", "metal", (0.5, 0.6, END_AHEAD), (0.03, 0.6, 0.03)),
+            mesh("Flag", "cube", "flag", (0.68, 1.05, END_AHEAD), (0.34, 0.2, 0.02)),
         ]}))
 
 
@@ -386,10 +405,10 @@ def wall(name, z, height=1.1, width=2.8, material="wall"):
                          mesh("Top", "cube", "wall_top", (0, height / 2 + 0.04, 0), (width, 0.08, 0.34))]}
 
 
-def pickup(name, z, shape="sphere", material="pickup", high=True):
+def pickup(name, z, shape="sphere", material="pickup", high=True, scale=(0.5, 0.5, 0.5), rotation=None):
     y = (PICKUP_Y - 0.1) if high else RUN_Y + 1.0
     return {"name": name, "position": [ON_ROAD, y, z], "children": [
-        mesh("Shape", shape, material, (0, 0, 0), (0.5, 0.5, 0.5)),
+        mesh("Shape", shape, material, (0, 0, 0), scale, rotation=rotation),
         mesh("Glow", "sphere", "pickup_glow", (0, 0, 0), (0.2, 0.2, 0.2)),
         {"name": "Hit", "tag": "item",
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 0.7, 0.9]}]}]}
@@ -471,7 +490,7 @@ def decorations():
         pickup("Book", 0, "cube", "toy_yellow")],
         "A book over the road: jump for it.")
     d["deco/pickup_coin"] = deco("pickup_coin", -1, -1, [
-        pickup("Coin", 0, "cylinder", "pickup_glow"), tree("Tree", -1.4, 1.0, 0.7)],
+        pickup("Coin", 0, "cylinder", "pickup_glow", scale=(0.7, 0.06, 0.7), rotation=[90, 0, 0]), tree("Tree", -1.4, 1.0, 0.7)],
         "A coin over the road, at every age.")
     d["deco/wall_and_pickup"] = deco("wall_and_pickup", 3, -1, [
         wall("Wall", 0, 1.0), pickup("Reward", 1.6)],
@@ -485,35 +504,35 @@ def decorations():
 LEVELS = [
     dict(name="Level01", title="First steps", belly=(0, 3.1, -3), road="road", ground="ground",
          launch=dict(pos=(0, 6.5, -11), rot=(18, 0, 0), fov=55),
-         follow=dict(offset=(0, 3.2, -6.5), rot=(14, 0, 0), fov=60),
+         follow=dict(offset=(0, 4.0, -7), rot=(18, 0, 0), fov=60),
          death=dict(offset=(2.5, 1.6, -3.5)),
-         light=dict(color=[1, 0.96, 0.88, 1], intensity=0.4),
+         light=dict(color=[1, 0.96, 0.88, 1], intensity=0.75),
          course=[("pickup", 16), ("wall", 34), ("pickup", 50)], trees=4),
     dict(name="Level02", title="Up high", belly=(0, 2.5, -6), road="road_mint", ground="ground",
          launch=dict(pos=(0, 9, -12), rot=(30, 0, 0), fov=60),
          follow=dict(offset=(0, 6, -5), rot=(38, 0, 0), fov=60),
-         death=dict(offset=(0, 3.5, -3)),
-         light=dict(color=[0.85, 1, 0.9, 1], intensity=0.5),
+         death=dict(offset=(0, 1.9, -2.4)),
+         light=dict(color=[0.85, 1, 0.9, 1], intensity=0.8),
          course=[("wall", 14), ("pickup", 24), ("wall", 36), ("pickup", 46), ("wall", 58)], trees=8),
     dict(name="Level03", title="Side view", belly=(0, 3.1, 0), road="road_dusk", ground="ground_dusk",
          launch=dict(pos=(-6, 5.5, -6), rot=(15, 45, 0), fov=60),
          follow=dict(offset=(3.5, 2.6, -5.5), rot=(12, -30, 0), fov=62),
          death=dict(offset=(-3, 1.5, -2.5)),
-         light=dict(color=[1, 0.75, 0.85, 1], intensity=0.6),
+         light=dict(color=[1, 0.75, 0.85, 1], intensity=0.7),
          course=[("pickup", 12), ("pickup", 20), ("wall", 30), ("wall", 42), ("pickup", 52), ("wall", 64),
                  ("pickup", 72)], trees=6),
     dict(name="Level04", title="Close run", belly=(0, 1.9, -2), road="road_sand", ground="ground_sand",
          launch=dict(pos=(0, 4.5, -7), rot=(12, 0, 0), fov=70),
-         follow=dict(offset=(0, 2.0, -4.5), rot=(8, 0, 0), fov=72),
+         follow=dict(offset=(0, 1.5, -4.2), rot=(6, 0, 0), fov=72),
          death=dict(offset=(1.5, 1.2, -2.5)),
-         light=dict(color=[1, 0.9, 0.7, 1], intensity=0.5),
+         light=dict(color=[1, 0.9, 0.7, 1], intensity=0.75),
          course=[("wall", 10), ("pickup", 18), ("wall", 26), ("wall", 34), ("pickup", 40), ("wall", 48),
                  ("pickup", 54), ("wall", 62), ("wall", 70)], trees=10),
     dict(name="Level05", title="Night road", belly=(0, 3.1, -8), road="road_night", ground="ground_night",
          launch=dict(pos=(3, 7, -16), rot=(16, -10, 0), fov=50),
          follow=dict(offset=(0, 4.5, -10), rot=(16, 0, 0), fov=50),
-         death=dict(offset=(3, 2.5, -5)),
-         light=dict(color=[0.6, 0.7, 1, 1], intensity=0.9),
+         death=dict(offset=(2.8, 1.9, -4.4)),
+         light=dict(color=[0.6, 0.7, 1, 1], intensity=0.6),
          course=[("wall", 8), ("pickup", 14), ("wall", 20), ("pickup", 26), ("wall", 32), ("wall", 38),
                  ("pickup", 44), ("wall", 50), ("pickup", 56), ("wall", 62), ("wall", 68), ("pickup", 74),
                  ("wall", 80)], trees=3),
@@ -583,9 +602,13 @@ def level(lv):
                     {"type": "VirtualCamera", "priority": 10, "follow": "../../Player",
                      "lookAt": "../../Player", "followOffset": list(dc["offset"]), "damping": [1, 1, 1],
                      "lookAtDamping": 0.5, "lens": {"fieldOfView": 50}}]}]},
-            mesh("Road", "cube", lv["road"], (0, ROAD_TOP - 0.15, 0), (3.2, 0.3, 200),
-                 comment="The road surface, level with the runner; the road builder keeps it at the "
-                         "runner's depth."),
+            mesh("Road", "plane", lv["road"], (0, ROAD_TOP, 0), (0.32, 1, 20),
+                 comment="The road's top in the level's colour, 200 long, kept at the runner's depth by "
+                         "the road builder. The slabs under it belong to the years and go with them at "
+                         "the death; this plane stays but shows only from above, and every death "
+                         "camera looks from below the road height at the body lying on the ground."),
+            mesh("StartRoad", "cube", "road_side", (0, ROAD_TOP - 0.01 - SLAB / 2, -20.75), (3.2, SLAB, 40),
+                 comment="The slab of road behind the first year, under the belly."),
             {"name": "Ground", "position": [0, 0, 0], "scale": [40, 1, 40], "components": [
                 {"type": "MeshFilter", "sharedMesh": "builtin/plane"},
                 {"type": "MeshRenderer", "materials": ["material/" + lv["ground"]]},
@@ -783,8 +806,10 @@ def game_scene():
                       {"from": "LaunchCam", "to": "FollowCam", "blend": {"style": "EaseInOut", "time": 0.8}},
                       {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "EaseOut", "time": 1.5}}]},
                  {"type": "AudioListener"}]},
+            # The renderer lights with the brightest directional light: each level brings its own,
+            # brighter than this fallback, so that its colour and strength decide the level's look.
             {"name": "Directional Light", "rotation": [50, -30, 0], "components": [
-                {"type": "Light", "lightType": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1,
+                {"type": "Light", "lightType": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 0.5,
                  "shadows": "Soft"}]},
             sounds(),
             canvas(),

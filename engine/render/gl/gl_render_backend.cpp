@@ -159,7 +159,16 @@ struct Batch {
     int submesh = 0;
     int firstInstance = 0, instanceCount = 0;
     int firstIndex = 0, indexCount = 0;
+    bool mirrored = false;  // placed by a matrix that turns the winding round
 };
+
+// A negative scale turns clockwise triangles anticlockwise on screen.
+bool Mirrors(const Matrix4x4& m) {
+    const float* a = m.m;
+    const float det = a[0] * (a[5] * a[10] - a[9] * a[6]) - a[4] * (a[1] * a[10] - a[9] * a[2]) +
+                      a[8] * (a[1] * a[6] - a[5] * a[2]);
+    return det < 0.0f;
+}
 
 Vector3 Transform(const Matrix4x4& m, const Vector3& v) {
     return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z + m.m[12],
@@ -590,6 +599,12 @@ struct GlRenderBackend::Impl {
             !g.tex || g.version != t2->version() || g.width != t2->width() || g.height != t2->height();
         const bool sampling = g.filter != t2->filterMode || g.wrap != t2->wrapMode;
         if (!changed && !sampling) return g.tex;
+        if (changed && g.tex) {
+            // New pixels go into a new texture: refilling the one the frame's earlier
+            // draws still read would make the driver wait for them to finish.
+            glDeleteTextures(1, &g.tex);
+            g.tex = 0;
+        }
         if (!g.tex) glGenTextures(1, &g.tex);
         glBindTexture(GL_TEXTURE_2D, g.tex);
         for (GLuint& b : boundTex)
@@ -849,9 +864,10 @@ struct GlRenderBackend::Impl {
             ShaderProgram* sp = ProgramFor(it.material, geometry ? defaultGeometryShader : defaultMeshShader);
             if (sp->passes.empty()) continue;
             Mesh* mesh = geometry ? nullptr : it.mesh;
+            const bool mirrored = !geometry && sp->state.cull && Mirrors(it.localToWorld);
             auto same = [&](const Batch& b) {
                 return b.shader == sp && b.material == it.material && b.texture == it.texture &&
-                       b.mesh == mesh;
+                       b.mesh == mesh && b.mirrored == mirrored;
             };
             int target = -1;
             if (!geometry && Opaque(it)) {
@@ -861,13 +877,14 @@ struct GlRenderBackend::Impl {
                 }
                 uint64_t h = reinterpret_cast<uintptr_t>(sp) * 31u ^
                              reinterpret_cast<uintptr_t>(it.material) * 17u ^
-                             reinterpret_cast<uintptr_t>(it.texture) * 7u ^ reinterpret_cast<uintptr_t>(mesh);
+                             reinterpret_cast<uintptr_t>(it.texture) * 7u ^
+                             reinterpret_cast<uintptr_t>(mesh) ^ (mirrored ? 1u : 0u);
                 auto f = groupOf.find(h);
                 if (f != groupOf.end() && same(batches[static_cast<size_t>(f->second)])) {
                     target = f->second;
                 } else {
                     target = static_cast<int>(batches.size());
-                    Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0};
+                    Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored};
                     batches.push_back(b);
                     groupOf[h] = target;
                 }
@@ -880,7 +897,7 @@ struct GlRenderBackend::Impl {
                 } else {
                     target = static_cast<int>(batches.size());
                     seqBatch = target;
-                    Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0};
+                    Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored};
                     if (geometry) b.firstIndex = static_cast<int>(streamIndices.size());
                     batches.push_back(b);
                 }
@@ -952,9 +969,14 @@ struct GlRenderBackend::Impl {
 
     void Execute(const FrameUniforms& fu, bool depthAllowed) {
         bool streamConstants = false;
+        bool frontFaceFlipped = false;
         for (const Batch& b : batches) {
             ShaderProgram& sp = *b.shader;
             ApplyState(sp.state, depthAllowed);
+            if (sp.state.cull && b.mirrored != frontFaceFlipped) {
+                frontFaceFlipped = b.mirrored;
+                glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+            }
             PassProgram& p = sp.passes[0];
             UsePass(p, fu);
             ApplyMaterial(p, b.material, b.texture);
@@ -985,6 +1007,7 @@ struct GlRenderBackend::Impl {
         }
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        if (frontFaceFlipped) glFrontFace(GL_CW);
     }
 
     void Sweep() {
@@ -1019,6 +1042,21 @@ const GlRenderStats& GlRenderBackend::stats() const {
 
 void GlRenderBackend::ReloadShaders() {
     impl_->DropShaders();
+}
+
+int GlRenderBackend::PrecompileShaders() {
+    static const char* const kKnown[] = {
+        "Standard",         "Unlit/Color",        "Unlit/Texture",   "Unlit/Transparent",
+        "Sprites/Default",  "UI/Default",         "GUI/Text Shader", "Particles/Standard Unlit",
+        "Custom/RimLight",  "Custom/Transparent", "Hidden/BlitCopy", "PostEffect/Bloom",
+        "PostEffect/Ripple"};
+    int built = 0;
+    for (const char* name : kKnown) {
+        if (!Resources::LoadText(std::string("shaders/") + name + ".glsl")) continue;
+        const ShaderProgram* sp = impl_->ProgramFor(name);
+        built += sp && !sp->fallback && !sp->passes.empty() ? 1 : 0;
+    }
+    return built;
 }
 
 void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {

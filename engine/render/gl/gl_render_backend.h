@@ -48,6 +48,10 @@ public:
     [[nodiscard]] const GlRenderStats& stats() const;
     /// Drops every compiled shader (they are loaded again on their next use).
     void ReloadShaders();
+    /// Compiles now the shaders of the built-in table and the post effects that
+    /// have a source file, so that the first draw with one (a fade at the
+    /// runner's death) does not stall a frame. Returns how many compiled.
+    int PrecompileShaders();
 
     struct Impl;
 

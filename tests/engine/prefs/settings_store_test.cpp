@@ -657,6 +657,42 @@ TEST(SettingsStoreProcesses, ABatchSurvivesAKillWhole) {
     EXPECT_GE(roundsWithBatches, 15);
 }
 
+TEST(SettingsStoreFile, ABatchCommitsOnceAtItsOutermostEnd) {
+    TempDir tmp;
+    const std::string path = tmp.Path("prefs.sqlite");
+    auto s = SettingsStore::OpenFile(path);
+    auto other = SettingsStore::OpenFile(path);
+    s->SetInt("n", 1);
+    const auto commits = s->commits();
+    {
+        SettingsBatch outer(s.get());
+        s->SetInt("n", 2);
+        {
+            SettingsBatch inner(s.get());
+            s->SetInts({{"a", 5}, {"b", 6}});
+            s->SetString("t", "x");
+        }
+        // The writer reads its own batch; nobody else sees it before the end.
+        EXPECT_EQ(s->GetInt("n"), 2);
+        EXPECT_EQ(s->GetInt("a"), 5);
+        EXPECT_EQ(other->GetInt("n"), 1) << "the inner end must not commit";
+        EXPECT_FALSE(other->HasKey("a"));
+        EXPECT_FALSE(other->HasKey("t"));
+    }
+    EXPECT_EQ(s->commits(), commits + 1) << "one commit for the whole batch";
+    EXPECT_EQ(other->GetInt("n"), 2);
+    EXPECT_EQ(other->GetInt("a"), 5);
+    EXPECT_EQ(other->GetInt("b"), 6);
+    EXPECT_EQ(other->GetString("t"), "x");
+    // Out of the batch every write commits at once again.
+    s->SetInt("n", 3);
+    EXPECT_EQ(other->GetInt("n"), 3);
+    SettingsBatch none(nullptr);  // a null store is allowed
+    s.reset();
+    other.reset();
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+}
+
 TEST(SettingsStoreProcesses, TwoProcessesWritingTheSameFileTakeTurns) {
     TempDir tmp;
     const std::string path = tmp.Path("prefs.sqlite");

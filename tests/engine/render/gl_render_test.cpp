@@ -171,6 +171,22 @@ TEST_F(GlRender, BackFacesAreCulledForClosedMeshes) {
     EXPECT_PIXEL(Pixel(32, 32), Color32(0, 0, 0));
 }
 
+TEST_F(GlRender, MirroredMeshesKeepTheirOutsideFaces) {
+    MakeCamera();
+    // Scaled by -1 in x: the same cube seen from outside, still drawn, next to a plain one.
+    // Lit only along +z: a front face (towards the camera) is white, a far face seen from inside black.
+    Material* lit = MakeMaterial("Standard", Color(1, 1, 1, 1));
+    render_->ambientLight = Color::black();
+    world_->Create("sun")->AddComponent<Light>()->type = LightType::Directional;
+    MakeMesh(PrimitiveType::Cube, lit, {-1.2f, 0, 0}, {-1, 1, 1});
+    MakeMesh(PrimitiveType::Cube, lit, {1.2f, 0, 0}, {1, 1, 1});
+    world_->Step();
+    const int side = 8;  // well inside each cube's front face
+    EXPECT_PIXEL(Pixel(32 - side - 3, 32), Color32(255, 255, 255));
+    EXPECT_PIXEL(Pixel(32 + side + 3, 32), Color32(255, 255, 255));
+    EXPECT_PIXEL(Pixel(32, 32), Color32(0, 0, 0));
+}
+
 TEST_F(GlRender, TransparentQuadBlendsOverWhatIsBehind) {
     MakeCamera(Color(1, 0, 0, 1));
     MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Transparent", Color(0, 0, 1, 0.5f)), {},
@@ -214,6 +230,45 @@ TEST_F(GlRender, FilledUiImageCoversItsFraction) {
     image->color = Color(1, 1, 1, 0.5f);
     world_->Step();
     EXPECT_PIXEL(Pixel(40, 40), Color32(128, 128, 128));
+}
+
+TEST_F(GlRender, UiTextInksOnlyInsideItsRectangle) {
+    MakeCamera(Color::black());
+    SceneObject* canvasObj = world_->Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    SceneObject* label = world_->Create("label", canvasObj);
+    auto* rt = label->AddComponent<RectTransform>();
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetSizeDelta({40, 24});
+    rt->SetAnchoredPosition({0, 0});
+    auto* text = label->AddComponent<Text>();
+    text->text = "WMWMWMWMWM";  // longer than the rect: wrapped and truncated
+    text->fontSize = 12;
+    text->color = Color(1, 1, 1, 1);
+    world_->Step();
+    std::vector<Color32> px;
+    ASSERT_TRUE(backend_->ReadPixels(nullptr, {0, 0, kSize, kSize}, px));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (px[static_cast<size_t>(y * kSize + x)].g < 100) continue;
+            const bool in = x >= 32 - 20 && x < 32 + 20 && y >= 32 - 12 && y < 32 + 12;
+            (in ? inside : outside)++;
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 40);
+}
+
+TEST_F(GlRender, OrthographicCameraShowsItsSizeWhateverTheDistance) {
+    Camera* cam = MakeCamera(Color::black());
+    cam->orthographic = true;
+    cam->orthographicSize = 2.0f;  // 4 units high
+    cam->transform()->SetPosition({0, 0, -50});
+    MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Color", Color(0, 1, 0, 1)), {}, Vector3::one() * 2.0f);
+    world_->Step();
+    EXPECT_NEAR(CountMatching(Color32(0, 255, 0)), kSize * kSize / 4, kSize);
+    EXPECT_PIXEL(Pixel(17, 17), Color32(0, 255, 0));
+    EXPECT_PIXEL(Pixel(14, 14), Color32(0, 0, 0));
 }
 
 TEST_F(GlRender, BlitCopiesATextureKeepingItsRowsBottomUp) {
@@ -444,6 +499,29 @@ TEST_F(GlRender, SpritesLinesAndParticlesDrawTheirGeometry) {
     EXPECT_PIXEL(at(1.2f, 1.2f), Color32(0, 0, 0));
 }
 
+TEST_F(GlRender, ATrailFollowsWhereItsObjectWent) {
+    MakeCamera(Color::black());
+    SceneObject* o = world_->Create("mover");
+    o->transform()->SetPosition({-2, 0, 0});
+    auto* trail = o->AddComponent<TrailRenderer>();
+    trail->startWidth = trail->endWidth = 0.4f;
+    trail->startColor = trail->endColor = Color(1, 1, 0, 1);
+    for (int i = 0; i <= 10; ++i) {
+        o->transform()->SetPosition({-2.0f + 0.3f * static_cast<float>(i), 0, 0});
+        world_->Step();
+    }
+    // From x = -2 to x = 1 along y = 0: a yellow band; nothing above it.
+    const float half = 5.0f * std::tan(30.0f * Mathf::Deg2Rad);
+    auto px = [&](float wx, float wy) {
+        return Pixel(static_cast<int>((wx / half * 0.5f + 0.5f) * kSize),
+                     static_cast<int>((wy / half * 0.5f + 0.5f) * kSize));
+    };
+    EXPECT_PIXEL(px(-1.5f, 0), Color32(255, 255, 0));
+    EXPECT_PIXEL(px(0.5f, 0), Color32(255, 255, 0));
+    EXPECT_PIXEL(px(0, 1), Color32(0, 0, 0));
+    EXPECT_PIXEL(px(2.2f, 0), Color32(0, 0, 0));
+}
+
 TEST_F(GlRender, AShaderWithoutSourceDrawsUnlitAndSaysSo) {
     log::Capture capture;
     auto shader = std::make_unique<Shader>();
@@ -457,6 +535,17 @@ TEST_F(GlRender, AShaderWithoutSourceDrawsUnlitAndSaysSo) {
     world_->Step();
     EXPECT_PIXEL(Pixel(32, 32), Color32(255, 255, 0));
     EXPECT_TRUE(capture.Contains("Custom/NoSuchSource"));
+}
+
+TEST_F(GlRender, EveryShippedShaderCompiles) {
+    log::Capture capture;
+    EXPECT_EQ(backend_->PrecompileShaders(), 13);
+    EXPECT_TRUE(capture.AtLeast(log::Level::Warn).empty());
+    const long long compiled = backend_->stats().shaderCompiles;
+    MakeCamera();
+    MakeMesh(PrimitiveType::Cube, MakeMaterial("Standard", Color(1, 1, 1, 1)));
+    world_->Step();
+    EXPECT_EQ(backend_->stats().shaderCompiles, compiled);  // nothing left to compile at the first draw
 }
 
 TEST_F(GlRender, ReadPixelsRefusesAreasOutsideTheTarget) {
