@@ -200,7 +200,8 @@ def character(i, st):
             mesh("Mesh", "capsule", "boy_" + st["pants"], (0, -legs / 2, 0), (limb * 1.1, legs / 2, limb * 1.1)),
             mesh("Shoe", "cube", "boy_shoes", (0, -legs + 0.03, limb * 0.3), (limb * 1.2, 0.06, limb * 2))]})
     if st.get("cane"):
-        children.append(mesh("Cane", "cylinder", "boy_cane", (width / 2 + 0.2, -legs / 2, 0.15),
+        # In the right hand: at the arm's x, a little ahead of the body.
+        children.append(mesh("Cane", "cylinder", "boy_cane", (round(width / 2 + limb / 2, 3), -legs / 2, 0.12),
                              (0.04, legs / 2 + 0.05, 0.04)))
     height = legs + body + head
     root = {
@@ -384,9 +385,9 @@ def effects():
         "is 0.7 behind the runner, at the chest of the body lying head back; the stone stands beyond "
         "its feet so that the death cameras, all behind the body, see the body in front of it.",
         "children": [
-            mesh("Stone", "cube", "grave", (0, 0.35, END_AHEAD), (0.6, 0.7, 0.15)),
-            mesh("Top", "cylinder", "grave", (0, 0.7, END_AHEAD), (0.6, 0.075, 0.15), rotation=[90, 0, 0]),
-            text("Text", "THE END", (0, 0.4, END_AHEAD - 0.08), 0.05, (0.2, 0.2, 0.2, 1)),
+            mesh("Stone", "cube", "grave", (0, 0.35, END_AHEAD), (0.72, 0.7, 0.15)),
+            mesh("Top", "cylinder", "grave", (0, 0.7, END_AHEAD), (0.72, 0.075, 0.15), rotation=[90, 0, 0]),
+            text("Text", "THE END", (0, 0.42, END_AHEAD - 0.08), 0.032, (0.2, 0.2, 0.2, 1)),
             mesh("Pole", "cylinder", "metal", (0.5, 0.6, END_AHEAD), (0.03, 0.6, 0.03)),
             mesh("Flag", "cube", "flag", (0.68, 1.05, END_AHEAD), (0.34, 0.2, 0.02)),
         ]}))
@@ -529,7 +530,7 @@ LEVELS = [
          course=[("wall", 10), ("pickup", 18), ("wall", 26), ("wall", 34), ("pickup", 40), ("wall", 48),
                  ("pickup", 54), ("wall", 62), ("wall", 70)], trees=10),
     dict(name="Level05", title="Night road", belly=(0, 3.1, -8), road="road_night", ground="ground_night",
-         launch=dict(pos=(3, 7, -16), rot=(16, -10, 0), fov=50),
+         launch=dict(pos=(3, 7, -16), rot=(16, -20, 0), fov=50),
          follow=dict(offset=(0, 4.5, -10), rot=(16, 0, 0), fov=50),
          death=dict(offset=(2.8, 1.9, -4.4)),
          light=dict(color=[0.6, 0.7, 1, 1], intensity=0.6),
@@ -756,13 +757,15 @@ def canvas():
                 progress_segments(),
                 ui("YearMonth", rect((0.5, 1), (0, -230), (400, 90)),
                    [label("0", 72, (1, 1, 1, 1)), {"type": "YearMonthUI"}]),
-                ui("Gen", rect((1, 1), (-30, -60), (220, 60), pivot=(1, 0.5)), [{"type": "GenUI"}], [
-                    ui("Text", rect(**STRETCH), [label("0", 44, (1, 0.85, 0.3, 1), align="MiddleRight")])]),
                 shoot_bar(),
                 jump_bar(),
+                result_panel(),
+                # After the panel, which dims everything drawn before it: the counter and the
+                # panel's tips are shown with the result and stay bright over the dimmed scene.
+                ui("Gen", rect((1, 1), (-30, -60), (220, 60), pivot=(1, 0.5)), [{"type": "GenUI"}], [
+                    ui("Text", rect(**STRETCH), [label("0", 44, (1, 0.85, 0.3, 1), align="MiddleRight")])]),
                 ui("Tip1", rect((0.5, 1), (0, -330), (600, 80)), [label("LIFE OVER", 56)]),
                 ui("Tip2", rect((0.5, 0), (0, 180), (600, 50)), [label("UPGRADE AND GO ON", 32)]),
-                result_panel(),
                 button("NextButton", rect((0.5, 0), (0, 110), (320, 100)), "SKIP", (0.95, 0.55, 0.2, 1), 44,
                        [{"type": "NextButtonUI", "recountUIPrefab": "ui/Recount"}]),
                 button("RetryButton", rect((0.5, 0), (0, 110), (320, 100)), "RETRY", (0.4, 0.6, 0.95, 1), 44,
@@ -806,7 +809,8 @@ def game_scene():
                  {"type": "CameraBrain", "defaultBlend": {"style": "EaseInOut", "time": 1.2},
                   "customBlends": [
                       {"from": "LaunchCam", "to": "FollowCam", "blend": {"style": "EaseInOut", "time": 0.8}},
-                      {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "EaseOut", "time": 1.5}}]},
+                      # Short: until the camera is below the road plane it cannot see the body.
+                      {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "EaseOut", "time": 1.0}}]},
                  {"type": "AudioListener"}]},
             # The renderer lights with the brightest directional light: each level brings its own,
             # brighter than this fallback, so that its colour and strength decide the level's look.
