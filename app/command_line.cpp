@@ -62,6 +62,7 @@ Usage: lifespan [flags]
   --screenshot-frames F1,F2,...
                         with --screenshot NAME.png: write those frames as NAME-F1.png, ...
   --frame-stats         time every frame of a windowed run; print mean, p99 and max at the end
+  --window WxH          open the window at W x H points instead of 720 x 1280 (still shrunk to fit)
   --log-file FILE       also write the log to FILE
   --check-resources     load every file under the resource folder and report
   --help                this text
@@ -141,6 +142,17 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
             }
         } else if (a == "--frame-stats") {
             o.frameStats = true;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            const size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) ||
+                w < 1 || h < 1 || w > 16384 || h > 16384) {
+                error = "--window needs a size like 720x1280, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--resources") {

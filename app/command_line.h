@@ -26,6 +26,9 @@ struct LaunchOptions {
     std::vector<int> screenshotFrames;
     /// Per-frame times of a windowed run, summarised at the end.
     bool frameStats = false;
+    /// --window WxH: the window's size in screen points (0: portrait 720 x 1280).
+    int windowWidth = 0;
+    int windowHeight = 0;
     std::string logFile;
 };
 

@@ -183,7 +183,12 @@ int LifespanMain(int argc, char** argv) {
                          "'lifespan --headless --autoplay 5' to play without a window.\n");
             return 1;
         }
-        window = engine::SdlPlatform::Create();
+        engine::SdlPlatformOptions windowOptions;
+        if (opt.windowWidth > 0) {
+            windowOptions.width = opt.windowWidth;
+            windowOptions.height = opt.windowHeight;
+        }
+        window = engine::SdlPlatform::Create(windowOptions);
         if (!window && opt.autoplay > 0) {
             // The built-in player needs no one to look: it plays on without the window.
             std::fprintf(stderr,

@@ -34,6 +34,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/timed_render_backend.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
 #include "engine/render/camera.h"
@@ -86,6 +87,8 @@ struct GameScene {
         InstallModules(*eng, !window, input);
         render = eng->GetService<RenderWorld>();
         gl = dynamic_cast<GlRenderBackend*>(&render->backend());
+        if (auto* timed = eng->GetService<TimedRenderBackend>())
+            gl = dynamic_cast<GlRenderBackend*>(&timed->inner());
         eng->AddHook(
             Phase::Render, [this] { renderStart = Clock::now(); }, -1);
         eng->AddHook(

@@ -26,6 +26,7 @@ struct CacheState {
     std::map<std::tuple<std::string, int, bool>, std::unique_ptr<FontFace>> faces;
     std::map<std::string, std::shared_ptr<std::string>> files;
     std::set<std::string> badFiles;  ///< reported once, then replaced by the default font
+    uint64_t clock = 0;              ///< counts face look-ups, for least-recently-used trimming
 };
 
 CacheState& State() {
@@ -334,7 +335,10 @@ FontFace* FontCache::Face(const std::string& requested, int pixelSize, bool bold
     bool isDefault = path.empty();
     if (isDefault) path = DefaultFontPath(bold);
     auto key = std::make_tuple(path, pixelSize, bold);
-    if (auto it = s.faces.find(key); it != s.faces.end()) return it->second.get();
+    if (auto it = s.faces.find(key); it != s.faces.end()) {
+        it->second->lastUse = ++s.clock;
+        return it->second.get();
+    }
 
     std::shared_ptr<std::string> bytes = path.empty() ? nullptr : ReadFile(path);
     TTF_Font* f = nullptr;
@@ -360,6 +364,7 @@ FontFace* FontCache::Face(const std::string& requested, int pixelSize, bool bold
     bool synthetic = bold && !isDefault;
     auto face = std::make_unique<FontFace>(f, path, pixelSize, bold, synthetic, bytes);
     FontFace* raw = face.get();
+    raw->lastUse = ++s.clock;
     s.faces.emplace(key, std::move(face));
     return raw;
 }
@@ -381,6 +386,24 @@ bool FontCache::IsFont(const std::string& bytes, std::string& error) {
     }
     TTF_CloseFont(f);
     return true;
+}
+
+void FontCache::Trim() {
+    CacheState& s = State();
+    if (static_cast<int>(s.faces.size()) <= kMaxFaces) return;
+    std::vector<std::pair<uint64_t, decltype(s.faces)::iterator>> byUse;
+    for (auto it = s.faces.begin(); it != s.faces.end(); ++it)
+        byUse.emplace_back(it->second->lastUse, it);
+    std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Down to three quarters, so that trimming does not come back every frame.
+    const size_t drop = s.faces.size() - static_cast<size_t>(kMaxFaces) * 3 / 4;
+    for (size_t i = 0; i < drop; ++i)
+        s.faces.erase(byUse[i].second);
+    ++g_generation;
+}
+
+int FontCache::faceCount() {
+    return static_cast<int>(State().faces.size());
 }
 
 void FontCache::NoteBroken(const std::string& path) {

@@ -67,6 +67,9 @@ public:
     /// Normalised uvs (min, max) of a glyph on its page as the page is now.
     [[nodiscard]] Vector4 Uv(const AtlasGlyph& g) const;
 
+    /// Order of last use among faces (the cache trims the least recently used).
+    uint64_t lastUse = 0;
+
     static constexpr int kFirstPageSize = 256;
     static constexpr int kMaxPageSize = 2048;
 
@@ -111,6 +114,12 @@ public:
     static uint64_t generation();
     /// Frees every face and atlas (tests).
     static void Clear();
+    /// Frees the least recently used faces beyond `kMaxFaces` (sizes a resized window or
+    /// best fit stopped using). Call it where no layout is under way: the UI does at the
+    /// start of its draw. Layouts made before notice the new generation and lay out again.
+    static void Trim();
+    [[nodiscard]] static int faceCount();
+    static constexpr int kMaxFaces = 48;
 };
 
 /// Decodes UTF-8; malformed bytes become U+FFFD, one per bad byte.

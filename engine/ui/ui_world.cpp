@@ -7,11 +7,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/font_cache.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_clip.h"
 
 namespace engine {
 
@@ -203,6 +205,8 @@ const PointerEventData* UiWorld::pointer(int id) const {
 }
 
 void UiWorld::ProcessPointers() {
+    // The frame's start: no layout is under way and no draw holds an atlas page.
+    FontCache::Trim();
     Layout();
     Engine* e = Engine::Current();
     InputState* in = e ? e->GetService<InputState>() : nullptr;
@@ -338,6 +342,10 @@ void UiWorld::Draw() {
             // The vertices carry the graphic's colour; the draw adds the group's fade.
             d.color = Color(1, 1, 1, CanvasGroup::AlphaFor(g->gameObject()) * g->canvasAlpha);
             if (RectTransform* rt = g->rectTransform()) d.localToWorld = rt->localToWorldMatrix();
+            if (e.clipped) {  // under a RectMask2D: only what lies inside its rect is drawn
+                ClipToScreenRect(mesh, d.localToWorld, e.clip);
+                if (mesh.empty()) continue;
+            }
             d.queue = RenderQueue::Overlay;
             d.sortingOrder = e.sortingOrder;
             items.push_back(d);

@@ -36,7 +36,9 @@ TEST(CommandLine, ReadsEveryFlag) {
                     "out.png",
                     "--screenshot-frames",
                     "0,7",
-                    "--frame-stats"});
+                    "--frame-stats",
+                    "--window",
+                    "1280x720"});
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->frames, 120);
@@ -54,6 +56,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(o->screenshot, "out.png");
     EXPECT_EQ(o->screenshotFrames, (std::vector<int>{0, 7}));
     EXPECT_TRUE(o->frameStats);
+    EXPECT_EQ(o->windowWidth, 1280);
+    EXPECT_EQ(o->windowHeight, 720);
 }
 
 TEST(CommandLine, RefusesBadInputWithAMessage) {
@@ -72,6 +76,9 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
         {{"--autoplay", "0"}, "--autoplay needs a number of runs"},
         {{"--taps", "1,,2"}, "--taps needs frame numbers"},
         {{"--screenshot-frames", "5,-1"}, "--screenshot-frames needs frame numbers"},
+        {{"--window", "720"}, "--window needs a size"},
+        {{"--window", "0x10"}, "--window needs a size"},
+        {{"--window", "10x-5"}, "--window needs a size"},
         {{"--screenshot-frames", "99999999999"}, "--screenshot-frames needs frame numbers"},
         {{"--level", "0"}, "--level needs a level number"},
     };

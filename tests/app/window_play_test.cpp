@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -52,10 +53,13 @@ private:
 
 class WindowPlay : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Open(360, 640); }
+    void Open(int width, int height) {
+        engine_.reset();
+        window_.reset();
         engine::SdlPlatformOptions o;
-        o.width = 360;
-        o.height = 640;
+        o.width = width;
+        o.height = height;
         o.fitToDisplay = false;
         window_ = engine::SdlPlatform::Create(o);
         if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context with SDL_VIDEODRIVER=offscreen on this machine";
@@ -147,6 +151,38 @@ TEST_F(WindowPlay, ClicksLaunchTheRunnerAndTheNextButtonStartsTheNextLevel) {
         for (int i = 0; i < 10; ++i)
             Frame();
     }
+}
+
+TEST_F(WindowPlay, AWideWindowKeepsTheWholeHudOnTheScreenInItsOrder) {
+    // A desktop-shaped window: the portrait layout must fit, not spill or fold over itself.
+    Open(640, 360);
+    ASSERT_TRUE(engine_);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    engine::SceneObject* canvas = engine_->FindActive("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    float lowestTop = 1e9f, highestBottom = -1e9f;
+    int top = 0, bottom = 0;
+    for (int i = 0; i < canvas->transform()->childCount(); ++i) {
+        auto* rt = dynamic_cast<engine::RectTransform*>(canvas->transform()->GetChild(i));
+        if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
+        SCOPED_TRACE(rt->gameObject()->name);
+        const auto c = rt->GetWorldCorners();
+        const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+        EXPECT_GE(y0, -0.5f);
+        EXPECT_LE(y1, 360.5f);
+        if (rt->anchorMin().y >= 1.0f) {  // hangs from the top
+            lowestTop = std::min(lowestTop, y0);
+            ++top;
+        } else if (rt->anchorMax().y <= 0.0f) {  // stands on the bottom
+            highestBottom = std::max(highestBottom, y1);
+            ++bottom;
+        }
+    }
+    ASSERT_GE(top, 2);
+    ASSERT_GE(bottom, 1);  // the shoot bar (the jump bar comes with the launch)
+    EXPECT_GT(lowestTop, highestBottom) << "the top rows and the bottom bars overlap";
 }
 
 }  // namespace

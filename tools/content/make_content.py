@@ -761,10 +761,12 @@ def result_panel():
 
 
 def canvas():
-    return {"name": "Canvas", "comment": "The screens, laid out for 720 x 1280 and scaled to the screen's width.",
+    return {"name": "Canvas",
+            "comment": "The screens, laid out for 720 x 1280 and scaled so that all of that fits the screen "
+                       "(a wider window, a desktop one, shows more scene at the sides).",
             "components": [rect(**STRETCH), {"type": "Canvas"},
                            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
-                            "referenceResolution": [720, 1280]}],
+                            "referenceResolution": [720, 1280], "screenMatchMode": "Expand"}],
             "children": [
                 ui("LevelNum", rect((0.5, 1), (0, -70), (400, 70)), [label("LEVEL1", 52), {"type": "LevelNumUI"}]),
                 progress_segments(),

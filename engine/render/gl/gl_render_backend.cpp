@@ -523,6 +523,10 @@ struct GlRenderBackend::Impl {
         const int w = std::max(1, rt->width()), h = std::max(1, rt->height());
         const bool wantDepth = rt->depth() > 0;
         if (t.fbo && t.width == w && t.height == h && t.hasDepth == wantDepth) return t;
+        // Made in the middle of a draw when a material samples a target never drawn:
+        // the framebuffer being drawn stays bound afterwards.
+        GLint drawing = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
         DeleteTarget(t);
         t.width = w;
         t.height = h;
@@ -552,6 +556,7 @@ struct GlRenderBackend::Impl {
         glDepthMask(GL_TRUE);
         curZWrite = -1;
         glClear(GL_COLOR_BUFFER_BIT | (wantDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
         for (GLuint& b : boundTex)
             b = 0;
         return t;
@@ -773,10 +778,16 @@ struct GlRenderBackend::Impl {
         if (curMaterial == m && curTexture == itemTexture && m) return;
         curMaterial = m;
         curTexture = itemTexture;
+        // Every texture is made ready (uploads bind on whatever unit is active) before any is bound.
+        Texture* main = itemTexture ? itemTexture : (m ? m->mainTexture() : nullptr);
+        int tw = 0, th = 0;
+        const GLuint mainTex = TextureFor(main, &tw, &th);
+        GLuint slotTex[8] = {};
+        for (UniformSlot& u : p.uniforms)
+            if (u.unit > 0) slotTex[u.unit] = TextureFor(m ? m->GetTexture(u.name) : nullptr);
         for (UniformSlot& u : p.uniforms) {
             if (u.unit >= 0) {
-                Texture* t = m ? m->GetTexture(u.name) : nullptr;
-                BindTexture(u.unit, TextureFor(t));
+                BindTexture(u.unit, slotTex[u.unit]);
                 continue;
             }
             float v[4];
@@ -811,11 +822,8 @@ struct GlRenderBackend::Impl {
             }
         }
         // The draw's own texture (sprite, glyph atlas, UI image) wins over the material's.
-        Texture* main = itemTexture ? itemTexture : (m ? m->mainTexture() : nullptr);
-        int tw = 0, th = 0;
-        GLuint tex = TextureFor(main, &tw, &th);
-        BindTexture(p.mainTexUnit, tex);
-        if (p.uHasMainTex >= 0) glUniform1f(p.uHasMainTex, tex ? 1.0f : 0.0f);
+        BindTexture(p.mainTexUnit, mainTex);
+        if (p.uHasMainTex >= 0) glUniform1f(p.uHasMainTex, mainTex ? 1.0f : 0.0f);
         if (p.uTexelSize >= 0) {
             float w = static_cast<float>(std::max(1, tw)), h = static_cast<float>(std::max(1, th));
             glUniform4f(p.uTexelSize, 1.0f / w, 1.0f / h, w, h);
@@ -843,6 +851,15 @@ struct GlRenderBackend::Impl {
 
     static bool Opaque(const DrawItem& it) { return it.queue <= RenderQueue::GeometryLast; }
 
+    // True when every pixel of the draw would have alpha 0.
+    static bool Transparent(const DrawItem& it) {
+        if (it.color.a <= 0.0f) return true;
+        if (!it.geometry || it.geometry->colors.size() < it.geometry->vertices.size()) return false;
+        for (const Color& c : it.geometry->colors)
+            if (c.a > 0.0f) return false;
+        return true;
+    }
+
     // Groups the sorted items into batches: opaque mesh draws of one look
     // anywhere within their queue become one instanced call (depth sorts them
     // out); everything else merges only with its neighbour, keeping the order.
@@ -863,6 +880,9 @@ struct GlRenderBackend::Impl {
             if (geometry && it.geometry->empty()) continue;
             ShaderProgram* sp = ProgramFor(it.material, geometry ? defaultGeometryShader : defaultMeshShader);
             if (sp->passes.empty()) continue;
+            // Fully faded blended draws (hidden panels, faded-out groups) would only cost fill.
+            if ((sp->state.blend == Blend::Alpha || sp->state.blend == Blend::Additive) && Transparent(it))
+                continue;
             Mesh* mesh = geometry ? nullptr : it.mesh;
             const bool mirrored = !geometry && sp->state.cull && Mirrors(it.localToWorld);
             auto same = [&](const Batch& b) {

@@ -230,6 +230,13 @@ TEST_F(GlRender, FilledUiImageCoversItsFraction) {
     image->color = Color(1, 1, 1, 0.5f);
     world_->Step();
     EXPECT_PIXEL(Pixel(40, 40), Color32(128, 128, 128));
+    const int drawn = backend_->stats().frameDrawCalls;
+
+    // Faded out completely: nothing to see, and no draw call spent on it.
+    image->color = Color(1, 1, 1, 0);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(40, 40), Color32(0, 0, 0));
+    EXPECT_EQ(backend_->stats().frameDrawCalls, drawn - 1);
 }
 
 TEST_F(GlRender, UiTextInksOnlyInsideItsRectangle) {
@@ -325,6 +332,18 @@ TEST_F(GlRender, BloomPassesThresholdBlurAndCombine) {
     m.SetFloat("_bloomFactor", 0.5f);
     Graphics::Blit(&dark, &out, &m, 2);
     EXPECT_PIXEL(Pixel(1, 1, &out), Color32(51 + 38, 51, 51));
+}
+
+TEST_F(GlRender, ABlitSamplingATargetNeverDrawnStillDrawsIntoItsDestination) {
+    Material m(Shader::Find("PostEffect/Bloom"));
+    Texture2D src(4, 4, TextureFormat::RGBA32, false);
+    src.SetPixels(std::vector<Color>(16, Color(0.2f, 0.4f, 0.6f, 1)));
+    src.Apply();
+    RenderTexture fresh(4, 4, 0), out(4, 4, 0);
+    m.SetTexture("_BlurTex", &fresh);  // made on first use, in the middle of the blit: clear
+    Graphics::Blit(&src, &out, &m, 2);
+    EXPECT_PIXEL(Pixel(2, 2, &out), Color32(51, 102, 153));
+    EXPECT_PIXEL(Pixel(2, 2, &fresh), Color32(0, 0, 0));
 }
 
 TEST_F(GlRender, BlurSpreadsALineAlongTheOffsetsOnly) {

@@ -210,6 +210,32 @@ TEST(FontAtlas, PagesGrowThenSplitAndKeepGlyphsWhereTheyWere) {
     EXPECT_EQ(page0->GetPixel(0, 0).a, 0.0f);
 }
 
+TEST(FontAtlas, FacesNoLongerUsedAreTrimmedAndTextsLayOutAgain) {
+    TestWorld w;
+    FontCache::Clear();
+    auto* go = w.Create("label");
+    auto* tm = go->AddComponent<TextMesh>();
+    tm->text = "Jan";
+    tm->fontSize = 20;
+    std::vector<DrawItem> items;
+    ASSERT_TRUE(tm->BuildDraws(items));
+    // Many sizes come and go (a window resized step by step): the cache keeps a bounded number.
+    for (int size = 30; size < 30 + 2 * FontCache::kMaxFaces; ++size)
+        FontCache::Face(nullptr, size, false)->Glyph('A');
+    EXPECT_GT(FontCache::faceCount(), FontCache::kMaxFaces);
+    w.Step();  // the frame's start trims
+    EXPECT_LE(FontCache::faceCount(), FontCache::kMaxFaces);
+    // The most recent sizes stay; the label's size (used long ago) went, and the label lays out anew.
+    const int before = FontCache::faceCount();
+    FontCache::Face(nullptr, 30 + 2 * FontCache::kMaxFaces - 1, false);
+    EXPECT_EQ(FontCache::faceCount(), before);
+    items.clear();
+    ASSERT_TRUE(tm->BuildDraws(items));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].texture, FontCache::Face(nullptr, 20, false)->page(0));
+    EXPECT_EQ(items[0].geometry->indices.size(), 3u * 6u);
+}
+
 TEST(FontAtlas, FacesAreSharedPerFileSizeAndWeight) {
     TestWorld w;
     FontFace* a = FontCache::Face(nullptr, 24, false);

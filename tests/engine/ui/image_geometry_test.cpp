@@ -234,5 +234,52 @@ TEST_F(ImageFixture, DrawsCarryColourGroupAlphaTextureAndScreenPlacement) {
     EXPECT_NEAR((a.y + b.y) * 0.5f, 960, 1e-3f);
 }
 
+TEST_F(ImageFixture, MasksCutWhatLiesOutsideTheirRect) {
+    auto rec = std::make_shared<RecordingBackend>();
+    w.engine().SetService(std::make_shared<RenderWorld>(rec));
+    // A 100 x 100 mask at the screen's centre; inside it a 200 x 50 image (wider than the mask),
+    // an image wholly outside it and a text running past its right edge.
+    auto* maskObj = w.Create("mask", canvasObj);
+    auto* mrt = maskObj->AddComponent<RectTransform>();
+    mrt->SetSizeDelta({100, 100});
+    maskObj->AddComponent<RectMask2D>();
+    auto child = [&](const char* name, Vector2 pos, Vector2 size) {
+        auto* go = w.Create(name, maskObj);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition(pos);
+        return go;
+    };
+    auto* wide = child("wide", {0, 0}, {200, 50})->AddComponent<Image>();
+    wide->sprite = sprite.get();
+    child("outside", {300, 0}, {40, 40})->AddComponent<Image>();
+    auto* text = child("text", {0, 30}, {100, 40})->AddComponent<Text>();
+    text->text = "Cut here please";
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    w.Step();
+    ASSERT_EQ(rec->overlay.size(), 2u);  // the image outside is not drawn at all
+    const Geometry& g = rec->geometry[0];
+    EXPECT_NEAR(g.Area(), 100 * 50, 0.5f);
+    // The cut edges carry the uvs of where they cut: a quarter in from each side of the sprite.
+    float umin = 1, umax = 0;
+    for (size_t i = 0; i < g.vertices.size(); ++i) {
+        Vector3 p = rec->overlay[0].localToWorld.MultiplyPoint(g.vertices[i]);
+        EXPECT_GE(p.x, 310 - 1e-3f);
+        EXPECT_LE(p.x, 410 + 1e-3f);
+        umin = std::min(umin, g.uv[i].x);
+        umax = std::max(umax, g.uv[i].x);
+    }
+    EXPECT_NEAR(umin, 0.5f + 0.5f * 0.25f, 1e-4f);
+    EXPECT_NEAR(umax, 0.5f + 0.5f * 0.75f, 1e-4f);
+    // The text's glyphs stop at the mask's right edge.
+    const Geometry& t = rec->geometry[1];
+    ASSERT_FALSE(t.empty());
+    float right = -1e9f;
+    for (const auto& v : t.vertices)
+        right = std::max(right, rec->overlay[1].localToWorld.MultiplyPoint(v).x);
+    EXPECT_LE(right, 410 + 1e-3f);
+    EXPECT_GT(right, 400);
+}
+
 }  // namespace
 }  // namespace engine
