@@ -705,7 +705,9 @@ def shoot_bar():
 
 
 def jump_bar():
-    return ui("JumpBar", rect((0.5, 0), (0, 260), (460, 34)), [{"type": "JumpBarUI", "img": "Fill"}], [
+    # Low on the screen: the runner, drawn about a third up from the bottom in every follow view,
+    # dips towards the bottom at the end of a jump and must stay clear of the bar.
+    return ui("JumpBar", rect((0.5, 0), (0, 150), (460, 34)), [{"type": "JumpBarUI", "img": "Fill"}], [
         ui("Back", rect(**STRETCH), [image((0, 0, 0, 0.45), raycastTarget=False)]),
         ui("Fill", rect(**STRETCH), [image((0.35, 0.8, 1, 1), imageType="Filled", fillMethod="Horizontal",
                                            raycastTarget=False)])])
