@@ -80,14 +80,17 @@ def mesh(name, shape, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=No
     return node
 
 
-def text(name, label, position, size=0.1, color=(1, 1, 1, 1), rotation=None):
+def text(name, label, position, size=0.1, color=(1, 1, 1, 1), rotation=None, bold=False):
     node = {"name": name, "position": list(position)}
     if rotation:
         node["rotation"] = list(rotation)
-    node["components"] = [{
+    comp = {
         "type": "TextMesh", "text": label, "characterSize": size, "fontSize": 48,
         "anchor": "MiddleCenter", "alignment": "Center", "color": list(color),
-        "materials": ["material/marker_text"]}]
+        "materials": ["material/marker_text"]}
+    if bold:
+        comp["fontStyle"] = "Bold"
+    node["components"] = [comp]
     return node
 
 
@@ -309,7 +312,8 @@ def markers():
                    "some eighty of these.",
         "children": [
             mesh("Stripe", "cube", "marker_month", (0, ROAD_TOP + 0.01, 0), (3.0, 0.02, 0.12)),
-            text("Text", "Jan", (0.9, ROAD_TOP + 0.025, 0.4), 0.095, (0.24, 0.2, 0.18, 1), rotation=[90, 0, 0]),
+            text("Text", "Jan", (0.9, ROAD_TOP + 0.025, 0.4), 0.095, (0.24, 0.2, 0.18, 1), rotation=[90, 0, 0],
+                 bold=True),
         ]}))
     write("Level/prefab/year.json", template({
         "name": "year", "layer": "year",
@@ -326,7 +330,7 @@ def markers():
             mesh("Slab", "cube", "road_side", (0, ROAD_TOP - 0.01 - SLAB / 2, YEAR_SLAB_CENTRE),
                  (3.2, SLAB, YEAR_LENGTH + 0.02)),
             mesh("Band", "cube", "marker_year", (0, ROAD_TOP + 0.015, 0), (3.2, 0.03, 0.6)),
-            text("Text", "1", (1.9, ROAD_TOP + 1.5, 0), 0.16, (1, 0.54, 0.24, 1)),
+            text("Text", "1", (1.9, ROAD_TOP + 1.5, 0), 0.16, (1, 0.54, 0.24, 1), bold=True),
         ]}))
 
 
