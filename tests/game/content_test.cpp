@@ -1,7 +1,8 @@
 // The authored content in resources/: the game scene builds its level and
 // road; a launched runner on every hand-made level meets walls and pick-ups,
 // grows up at the catalogue's ages and dies; the character models grow; a
-// run pays for the first upgrade.
+// run pays for the first upgrade; the death view sees the body with no road
+// over it, and each level's own light is the one the renderer uses.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_manager.h"
 #include "engine/assets/template.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -23,6 +25,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "engine/testing/test_world.h"
 #include "game/level_info_config.h"
 #include "game/level_prefab_config.h"
@@ -208,6 +213,59 @@ TEST_F(ContentRunTest, ARunOnEveryHandMadeLevelMeetsWallsAndPickUpsGrowsUpAndDie
     // Two poor runs (ten months each) buy it too.
     EXPECT_GE(2 * (LifePlayer().gainExp + LifePlayer().gainExpPerMonth * 10),
               PlayerInfo::instance->GetNeedExp(1));
+}
+
+TEST_F(ContentRunTest, AfterTheDeathTheCameraSeesTheBodyWithNoRoadOverIt) {
+    // The body lies on the ground, under the road's height: the road is hidden with the years, the
+    // road plane shows only from above, so the death view must end below it and nothing drawn may
+    // hang over the body. And each level's own light must outshine the scene's fallback sun, or
+    // the level's light colour is never used.
+    auto* catalogue = engine::Resources::Load<LevelPrefabConfig>("config/LevelPrefabConfig");
+    ASSERT_NE(catalogue, nullptr);
+    const int levels = static_cast<int>(catalogue->LevelsHandMade.size());
+    for (int L = 1; L <= levels; ++L) {
+        SCOPED_TRACE("level " + std::to_string(L));
+        ASSERT_TRUE(Run(L, false).died);
+        world.Step(150);  // the blend to the death view is over
+        LifePlayer* runner = LifePlayer::instance.get();
+        engine::SceneObject* level = RandomLevelCreator::createdLevel.get();
+        ASSERT_TRUE(runner && level && runner->modelObj);
+        const Vector3 body = runner->modelObj->transform()->position();
+
+        engine::Transform* road = level->transform()->Find("Road");
+        ASSERT_NE(road, nullptr);
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        const float camY = cam->transform()->position().y;
+        EXPECT_LT(camY, road->position().y) << "the death view looks down on the road plane";
+        EXPECT_GT(camY, body.y);
+
+        ASSERT_TRUE(LevelRoadCreator::instance);
+        for (const auto& year : LevelRoadCreator::instance->createRootList) {
+            if (year) {
+                EXPECT_FALSE(year->activeSelf()) << year->name << " is still shown";
+            }
+        }
+        for (engine::MeshRenderer* r : level->GetComponentsInChildren<engine::MeshRenderer>()) {
+            // A plane is drawn from above only; the camera is below the road plane.
+            auto* filter = r->GetComponent<engine::MeshFilter>();
+            const bool plane =
+                filter && filter->sharedMesh.get() == engine::Resources::Load<engine::Mesh>("builtin/plane");
+            if (!r->isActiveAndEnabled() || plane || r->transform()->IsChildOf(runner->transform())) continue;
+            const engine::Bounds b = r->bounds();
+            const bool over = b.min().y > body.y && body.x >= b.min().x && body.x <= b.max().x &&
+                              body.z >= b.min().z && body.z <= b.max().z;
+            EXPECT_FALSE(over) << r->gameObject()->name << " hangs over the body";
+        }
+
+        float sun = 0, own = 0;
+        for (engine::Light* l : level->GetComponentsInChildren<engine::Light>())
+            if (l->type == engine::LightType::Directional) own = std::max(own, l->intensity);
+        if (engine::SceneObject* s = engine::Engine::Get().FindActive("Directional Light"))
+            if (auto* l = s->GetComponent<engine::Light>()) sun = l->intensity;
+        EXPECT_GT(sun, 0.0f);
+        EXPECT_GT(own, sun) << "the level's light is not the one the renderer uses";
+    }
 }
 
 }  // namespace
