@@ -80,14 +80,17 @@ def mesh(name, shape, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=No
     return node
 
 
-def text(name, label, position, size=0.1, color=(1, 1, 1, 1), rotation=None):
+def text(name, label, position, size=0.1, color=(1, 1, 1, 1), rotation=None, bold=False):
     node = {"name": name, "position": list(position)}
     if rotation:
         node["rotation"] = list(rotation)
-    node["components"] = [{
+    comp = {
         "type": "TextMesh", "text": label, "characterSize": size, "fontSize": 48,
         "anchor": "MiddleCenter", "alignment": "Center", "color": list(color),
-        "materials": ["material/marker_text"]}]
+        "materials": ["material/marker_text"]}
+    if bold:
+        comp["fontStyle"] = "Bold"
+    node["components"] = [comp]
     return node
 
 
@@ -132,6 +135,9 @@ LIT = {
     "grave": "#9E9E9E", "flag": "#FF5252",
 }
 
+# Backdrops of the levels whose sky is not the game camera's clear colour.
+SKY = {"sky_dusk": "#F4BFB0", "sky_night": "#17203A"}
+
 
 def materials():
     for n, c in RIM.items():
@@ -146,6 +152,8 @@ def materials():
     for n, c in LIT.items():
         write(f"material/{n}.json", {"kind": "material", "shader": "Standard",
                                      "colors": {"_Color": c}, "floats": {"_Glossiness": 0.2}})
+    for n, c in SKY.items():
+        write(f"material/{n}.json", {"kind": "material", "shader": "Unlit/Color", "colors": {"_Color": c}})
     write("material/marker_text.json", {"kind": "material", "shader": "GUI/Text Shader",
                                         "colors": {"_Color": "#FFFFFF"}})
     write("material/particle.json", {"kind": "material", "shader": "Particles/Standard Unlit",
@@ -304,7 +312,8 @@ def markers():
                    "some eighty of these.",
         "children": [
             mesh("Stripe", "cube", "marker_month", (0, ROAD_TOP + 0.01, 0), (3.0, 0.02, 0.12)),
-            text("Text", "Jan", (0.9, ROAD_TOP + 0.025, 0.4), 0.095, (0.24, 0.2, 0.18, 1), rotation=[90, 0, 0]),
+            text("Text", "Jan", (0.9, ROAD_TOP + 0.025, 0.4), 0.095, (0.24, 0.2, 0.18, 1), rotation=[90, 0, 0],
+                 bold=True),
         ]}))
     write("Level/prefab/year.json", template({
         "name": "year", "layer": "year",
@@ -321,7 +330,7 @@ def markers():
             mesh("Slab", "cube", "road_side", (0, ROAD_TOP - 0.01 - SLAB / 2, YEAR_SLAB_CENTRE),
                  (3.2, SLAB, YEAR_LENGTH + 0.02)),
             mesh("Band", "cube", "marker_year", (0, ROAD_TOP + 0.015, 0), (3.2, 0.03, 0.6)),
-            text("Text", "1", (1.9, ROAD_TOP + 1.5, 0), 0.16, (1, 0.54, 0.24, 1)),
+            text("Text", "1", (1.9, ROAD_TOP + 1.5, 0), 0.16, (1, 0.54, 0.24, 1), bold=True),
         ]}))
 
 
@@ -515,7 +524,7 @@ LEVELS = [
          death=dict(offset=(0, 1.9, -2.4)),
          light=dict(color=[0.85, 1, 0.9, 1], intensity=0.8),
          course=[("wall", 14), ("pickup", 24), ("wall", 36), ("pickup", 46), ("wall", 58)], trees=8),
-    dict(name="Level03", title="Side view", belly=(0, 3.1, 0), road="road_dusk", ground="ground_dusk",
+    dict(name="Level03", title="Side view", belly=(0, 3.1, 0), road="road_dusk", ground="ground_dusk", sky="sky_dusk",
          launch=dict(pos=(-6, 5.5, -6), rot=(15, 45, 0), fov=60),
          follow=dict(offset=(3.5, 2.6, -5.5), rot=(12, -30, 0), fov=62),
          death=dict(offset=(-3, 1.5, -2.5)),
@@ -530,6 +539,7 @@ LEVELS = [
          course=[("wall", 10), ("pickup", 18), ("wall", 26), ("wall", 34), ("pickup", 40), ("wall", 48),
                  ("pickup", 54), ("wall", 62), ("wall", 70)], trees=10),
     dict(name="Level05", title="Night road", belly=(0, 3.1, -8), road="road_night", ground="ground_night",
+         sky="sky_night",
          launch=dict(pos=(3, 7, -16), rot=(16, -20, 0), fov=50),
          follow=dict(offset=(0, 4.5, -10), rot=(16, 0, 0), fov=50),
          death=dict(offset=(2.8, 1.9, -4.4)),
@@ -569,6 +579,14 @@ def belly(bx, by, bz):
             "children": [
                 mesh("Shape", "sphere", "belly", (0, 0.5, 0), (2.2, 2.0, 2.0)),
                 mesh("Navel", "sphere", "boy_skin", (0, 0.45, -1.0), (0.22, 0.22, 0.1))]}
+
+
+def sky(material):
+    # The game camera clears to a day sky; a level with another sky hangs a wall of its colour far
+    # ahead (inside the camera's far plane at 300), wide and tall enough for every view of the level.
+    return {"name": "Sky", "components": [{"type": "LockPosZ", "target": "../Player"}], "children": [
+        mesh("Backdrop", "quad", material, (0, 50, 250), (1400, 360, 1),
+             comment="A quad faces -z: the runner's views look at its front.")]}
 
 
 def level(lv):
@@ -614,6 +632,7 @@ def level(lv):
                 {"type": "MeshFilter", "sharedMesh": "builtin/plane"},
                 {"type": "MeshRenderer", "materials": ["material/" + lv["ground"]]},
                 {"type": "LockPosZ", "target": "../Player"}]},
+        ] + ([sky(lv["sky"])] if lv.get("sky") else []) + [
             {"name": "RoadBuilder", "components": [
                 {"type": "LevelRoadCreator", "roadOBJ": "../Road"}]},
             {"name": "Course", "children": course},
@@ -690,7 +709,9 @@ def shoot_bar():
 
 
 def jump_bar():
-    return ui("JumpBar", rect((0.5, 0), (0, 260), (460, 34)), [{"type": "JumpBarUI", "img": "Fill"}], [
+    # Low on the screen: the runner, drawn about a third up from the bottom in every follow view,
+    # dips towards the bottom at the end of a jump and must stay clear of the bar.
+    return ui("JumpBar", rect((0.5, 0), (0, 150), (460, 34)), [{"type": "JumpBarUI", "img": "Fill"}], [
         ui("Back", rect(**STRETCH), [image((0, 0, 0, 0.45), raycastTarget=False)]),
         ui("Fill", rect(**STRETCH), [image((0.35, 0.8, 1, 1), imageType="Filled", fillMethod="Horizontal",
                                            raycastTarget=False)])])
