@@ -12,6 +12,9 @@
 //                        30 s of the built-in player's play: mean, p99 and
 //                        max of whole frames and of the render phase, on GL
 //                        in the window and on the null backend
+//   BM_DrawListSubmitGl  the backend's submission of N sorted draws of
+//                        one-triangle meshes into a 16 x 16 target (batching
+//                        and GL calls, next to no driver work)
 //   BM_CubesSubmitGl     N identical cubes plus N spheres: draw calls stay
 //                        flat while instances grow (counters)
 // Counters: draw_calls and items per frame, instances, render_cpu_us.
@@ -267,6 +270,57 @@ void BM_AutoplayRenderNull(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AutoplayRenderNull)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The backend's own submission of a sorted list of N mesh draws (4 materials,
+// 2 meshes of one triangle) into a small target, so that the driver's vertex
+// and pixel work costs next to nothing: batching, instance packing, uploads
+// of the instance data, state and draw calls.
+void BM_DrawListSubmitGl(benchmark::State& state) {
+    auto window = Window();
+    if (!window) {
+        state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    testing::TestWorld world;
+    GlRenderBackend backend;
+    std::vector<std::unique_ptr<Material>> materials;
+    for (const char* s : {"Standard", "Custom/RimLight", "Unlit/Color", "Standard"})
+        materials.push_back(std::make_unique<Material>(Shader::Find(s)));
+    Mesh tris[2];
+    for (Mesh& m : tris) {
+        m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        m.triangles = {0, 2, 1};
+        m.RecalculateBounds();
+    }
+    std::vector<DrawItem> items(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        DrawItem& d = items[static_cast<size_t>(i)];
+        d.mesh = &tris[i % 3 ? 0 : 1];
+        d.material = materials[static_cast<size_t>(i % 4)].get();
+        d.localToWorld = Matrix4x4::TRS({static_cast<float>(i % 17) - 8.0f, static_cast<float>(i % 13) - 6.0f,
+                                         10.0f + static_cast<float>(i % 7)},
+                                        Quaternion::identity(), Vector3::one() * 0.3f);
+        d.distance = static_cast<float>(i);
+    }
+    RenderTexture target(16, 16, 24);
+    CameraState cam;
+    cam.projection = Matrix4x4::Perspective(60.0f, 1.0f, 0.3f, 100.0f);
+    cam.pixelRect = {0, 0, 16, 16};
+    for (auto _ : state) {
+        backend.BeginFrame(16, 16);
+        backend.Draw(&target, cam, items);
+        backend.EndFrame();
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["draw_calls"] = backend.stats().frameDrawCalls;
+    state.counters["items"] = n;
+    state.counters["time_per_item"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DrawListSubmitGl)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_CubesSubmitGl(benchmark::State& state) {
     auto window = Window();

@@ -909,8 +909,10 @@ struct GlRenderBackend::Impl {
                     groupOf[h] = target;
                 }
             } else {
-                runQueue = -1;
-                groupOf.clear();
+                if (runQueue != -1) {
+                    groupOf.clear();
+                    runQueue = -1;
+                }
                 if (seqBatch >= 0 && seqBatch == static_cast<int>(batches.size()) - 1 &&
                     same(batches.back())) {
                     target = seqBatch;
