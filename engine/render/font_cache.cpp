@@ -183,7 +183,7 @@ bool FontFace::Grow(Page& p) {
     if (w >= kMaxPageSize && h >= kMaxPageSize) return false;
     int nw = std::min(kMaxPageSize, w * 2), nh = std::min(kMaxPageSize, h * 2);
     std::vector<Color32> old = t.pixels();
-    t.Reinitialize(nw, nh, TextureFormat::RGBA32, false);
+    t.Reinitialize(nw, nh, TextureFormat::RGBA32, true);
     auto& px = t.pixelsMutable();
     std::fill(px.begin(), px.end(), kClear);
     // Same place counted from the top: the rows move up by the added height.
@@ -200,10 +200,12 @@ bool FontFace::Grow(Page& p) {
 
 void FontFace::NewPage() {
     Page p;
-    p.texture = std::make_unique<Texture2D>(kFirstPageSize, kFirstPageSize, TextureFormat::RGBA32, false);
+    p.texture = std::make_unique<Texture2D>(kFirstPageSize, kFirstPageSize, TextureFormat::RGBA32, true);
     p.texture->name =
         fmt::format("font atlas {} {}px{} #{}", path_, pixelSize_, bold_ ? " bold" : "", pages_.size());
-    p.texture->filterMode = FilterMode::Bilinear;
+    // Mipmapped: world texts seen small far down the road average their glyphs
+    // instead of breaking into dotted fragments.
+    p.texture->filterMode = FilterMode::Trilinear;
     p.texture->wrapMode = TextureWrapMode::Clamp;
     std::fill(p.texture->pixelsMutable().begin(), p.texture->pixelsMutable().end(), kClear);
     pages_.push_back(std::move(p));
@@ -262,20 +264,22 @@ const AtlasGlyph& FontFace::Glyph(uint32_t cp) {
                     }
             int page = -1, px = 0, py = 0;
             const int w = r - l + 1, h = b - t + 1;
-            // One clear pixel around each glyph so that filtering never reads a neighbour.
-            if (r >= l && Place(w + 2, h + 2, page, px, py)) {
+            // Clear pixels around each glyph so that filtering, also at the first
+            // smaller mip levels, does not read a neighbour.
+            if (r >= l && Place(w + 2 * kGlyphPad, h + 2 * kGlyphPad, page, px, py)) {
                 Texture2D& tex = *pages_[static_cast<size_t>(page)].texture;
                 auto& pix = tex.pixelsMutable();
                 const int tw = tex.width(), th = tex.height();
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
-                        int ty = th - 1 - (py + 1 + y);
+                        int ty = th - 1 - (py + kGlyphPad + y);
                         pix[static_cast<size_t>(ty) * static_cast<size_t>(tw) +
-                            static_cast<size_t>(px + 1 + x)] = Color32(255, 255, 255, alpha(l + x, t + y));
+                            static_cast<size_t>(px + kGlyphPad + x)] =
+                            Color32(255, 255, 255, alpha(l + x, t + y));
                     }
                 tex.Touch();
                 g.page = page;
-                g.pixels = RectInt{px + 1, py + 1, w, h};
+                g.pixels = RectInt{px + kGlyphPad, py + kGlyphPad, w, h};
                 // The surface puts the pen at x = max(0, -minx) and the baseline at the ascent row.
                 const GlyphMetrics& m = Metrics(cp);
                 float originX = std::max(0.0f, -m.minX);

@@ -72,6 +72,7 @@ public:
 
     static constexpr int kFirstPageSize = 256;
     static constexpr int kMaxPageSize = 2048;
+    static constexpr int kGlyphPad = 3;  ///< clear pixels on each side of a glyph
 
 private:
     struct Page {

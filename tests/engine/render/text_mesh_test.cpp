@@ -249,5 +249,29 @@ TEST(FontAtlas, FacesAreSharedPerFileSizeAndWeight) {
     EXPECT_EQ(a->Glyph(' ').page, -1);
 }
 
+TEST(FontAtlas, GlyphsKeepAClearBorderForTheMippedPagesFarTextsRead) {
+    TestWorld w;
+    FontFace* face = FontCache::Face(nullptr, 22, true);
+    ASSERT_NE(face, nullptr);
+    std::vector<AtlasGlyph> glyphs;
+    for (uint32_t cp = '!'; cp <= '~'; ++cp)
+        if (AtlasGlyph g = face->Glyph(cp); g.page == 0) glyphs.push_back(g);
+    ASSERT_GT(glyphs.size(), 80u);
+    Texture2D* page = face->page(0);
+    EXPECT_TRUE(page->mipmaps());
+    EXPECT_EQ(page->filterMode, FilterMode::Trilinear);
+    // Two glyphs are at least two pads apart, so a 4 x 4 texel average (the second
+    // smaller level) never mixes the ink of neighbours.
+    const int pad = FontFace::kGlyphPad;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        for (size_t j = i + 1; j < glyphs.size(); ++j) {
+            const RectInt& a = glyphs[i].pixels;
+            const RectInt& b = glyphs[j].pixels;
+            bool apart = a.x + a.width + 2 * pad <= b.x || b.x + b.width + 2 * pad <= a.x ||
+                         a.y + a.height + 2 * pad <= b.y || b.y + b.height + 2 * pad <= a.y;
+            ASSERT_TRUE(apart) << "glyphs " << i << " and " << j << " are closer than the border";
+        }
+}
+
 }  // namespace
 }  // namespace engine
