@@ -42,7 +42,8 @@ std::string HelpText() {
 
 Usage: lifespan [flags]
 
-  (no flags)            the game in a window (needs a display)
+  (no flags)            the game in a window (needs a display): the splash, the title
+                        screen (tap to start), then the game
   --headless            no window, no sound device; frames run as fast as possible
   --autoplay N          play N runs with the built-in player and print one line per run
                         (in the window when there is a display, unless --headless)
@@ -52,7 +53,8 @@ Usage: lifespan [flags]
   --seed S              seed of the shared random source (reproducible runs)
   --data-dir DIR        folder of the settings store and other player files
   --resources DIR       resource folder (default: the one built in)
-  --scene NAME          start in scenes/NAME.json
+  --scene NAME          start in scenes/NAME.json (default: the splash; runs with
+                        --autoplay, --taps, --trace or --level start in the game scene)
   --level N             start straight in the game at level N
   --taps F1,F2,...      tap at these frames of the game scene
   --trace               print the run: one line per physics step after a launch,

@@ -80,14 +80,23 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     engine::InstallAnim(engine);
 }
 
-std::string StartSceneName() {
+namespace {
+std::string AppSetting(const char* key, const char* fallback) {
     auto text = engine::Resources::LoadText("settings/app.json");
-    if (!text) return "Start";
+    if (!text) return fallback;
     auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_object() && doc.contains("startScene") && doc["startScene"].is_string())
-        return doc["startScene"].get<std::string>();
-    engine::log::Warn("settings/app.json has no \"startScene\" string; starting in 'Start'");
-    return "Start";
+    if (doc.is_object() && doc.contains(key) && doc[key].is_string()) return doc[key].get<std::string>();
+    engine::log::Warn("settings/app.json has no \"{}\" string; using '{}'", key, fallback);
+    return fallback;
+}
+}  // namespace
+
+std::string StartSceneName() {
+    return AppSetting("startScene", "Start");
+}
+
+std::string GameSceneName() {
+    return AppSetting("gameScene", "Game");
 }
 
 void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window) {

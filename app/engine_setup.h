@@ -16,6 +16,9 @@ void InstallModules(engine::Engine& engine, bool headless,
                     std::shared_ptr<engine::InputBackend> input = nullptr);
 /// The start scene named in settings/app.json ("Start" when the file says nothing).
 std::string StartSceneName();
+/// The game scene named in settings/app.json ("Game" when the file says nothing):
+/// where scripted runs start and where their frames and steps are counted from.
+std::string GameSceneName();
 /// Makes the window a service of the engine (the input and render modules find
 /// it there); the screen size follows the window.
 void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window);

@@ -241,7 +241,12 @@ int LifespanMain(int argc, char** argv) {
                              static_cast<double>(opt.frameTime));
             tracer = RunTracer::Install(eng, stdout);
         }
-        std::string scene = opt.scene.empty() ? StartSceneName() : opt.scene;
+        // A person starts at the splash and taps through the title screen; a scripted
+        // run (the built-in player, taps, a trace, a chosen level) starts in the game
+        // scene, where its frames and steps are counted.
+        const bool scriptedRun = opt.autoplay > 0 || !opt.taps.empty() || opt.trace || opt.level > 0;
+        std::string scene =
+            !opt.scene.empty() ? opt.scene : (scriptedRun ? GameSceneName() : StartSceneName());
         bool loaded = engine::SceneManager::LoadScene(scene);
         if (loaded && opt.level > 0) {
             // The level flow has read the stored number on creation; the level

@@ -2,6 +2,7 @@
 
 #include "app/logo_splash.h"
 #include "app/scene_change.h"
+#include "app/title_screen.h"
 #include "core/compment_helper.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_info_impl.h"
@@ -9,6 +10,7 @@
 void RegisterAppTypes() {
     engine::TypeRegistry::Register<LogoSplash>("LogoSplash");
     engine::TypeRegistry::Register<SceneChange>("SceneChange");
+    engine::TypeRegistry::Register<TitleScreen>("TitleScreen");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;

@@ -53,7 +53,7 @@ public:
         auto input = std::make_shared<engine::ScriptedInput>();
         InstallModules(*engine_, true, input);
         if (auto* rw = engine_->GetService<engine::RenderWorld>()) rw->drawCameras = false;
-        ok_ = engine::SceneManager::LoadScene(StartSceneName());
+        ok_ = engine::SceneManager::LoadScene(GameSceneName());
         bot_ = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
         bot_->input = input;
         bot_->runsWanted = 1 << 30;

@@ -98,7 +98,7 @@ struct GameScene {
             Phase::Render,
             [this] { renderSeconds += std::chrono::duration<double>(Clock::now() - renderStart).count(); },
             999);
-        SceneManager::LoadScene(StartSceneName());
+        SceneManager::LoadScene(GameSceneName());
         if (autoplay) {
             auto* bot = SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
             bot->input = input;

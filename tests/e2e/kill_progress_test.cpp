@@ -278,7 +278,9 @@ TEST_F(KillProgress, StoredWealthAndLevelMatchTheRecordedRunsAfterEveryKill) {
     int killsWithLines = 0, killsInsideARun = 0, invocations = 0, totalLines = 0;
     Progress stored = ReadStore(store).progress;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int round = 0; round < 60 && std::chrono::steady_clock::now() < deadline; ++round) {
+    // At least 20 kills, however slow the build (a sanitizer build runs several
+    // times slower); more while the time allows.
+    for (int round = 0; round < 60 && (round < 20 || std::chrono::steady_clock::now() < deadline); ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round << ", start " << Describe(stored));
         // Every seventh round plays two runs to the end: a clean exit must keep the same books.
         const bool toTheEnd = round % 7 == 6;
@@ -376,7 +378,6 @@ TEST_F(KillProgress, StoredWealthAndLevelMatchTheRecordedRunsAfterEveryKill) {
         invocations, killsWithLines, totalLines, killsInsideARun, Describe(stored).c_str());
     RecordProperty("invocations", invocations);
     RecordProperty("run_lines", totalLines);
-    EXPECT_GE(invocations, 20) << "too few kills to mean anything";
     EXPECT_GE(killsWithLines, invocations / 3) << "most kills should come after some runs were played";
     EXPECT_GT(stored.level, 5) << "the game must have made progress across the kills";
 }
