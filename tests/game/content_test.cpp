@@ -1,13 +1,17 @@
 // The authored content in resources/: the game scene builds its level and
 // road; a launched runner on every hand-made level meets walls and pick-ups,
 // grows up at the catalogue's ages and dies; the character models grow; a
-// run pays for the first upgrade; the death view sees the body with no road
-// over it, and each level's own light is the one the renderer uses.
+// run pays for the first upgrade; the follow view flies through nothing on the
+// road; the death view sees the body with no road over it, from the first
+// frame after the death on, and each level's own light is the one the
+// renderer uses.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,7 +142,7 @@ class ContentRunTest : public ContentTest {
 protected:
     /// Loads the game scene at level `L`, launches the runner from the belly at full strength with no
     /// upgrades (as the belly does) and runs it to its death; `jumper` taps for walls and pick-ups ahead.
-    RunResult Run(int L, bool jumper) {
+    RunResult Run(int L, bool jumper, const std::function<void()>& everyFrame = {}) {
         RunResult r;
         log.Clear();
         engine::PlayerPrefs::SetInt("LevelNum", L);
@@ -164,6 +168,7 @@ protected:
             if (jumper && (wallAhead || itemAhead) && !runner->isJumping && runner->jumpTime >= 1.0f)
                 world.input().TapNow({360, 640});
             world.Step();
+            if (everyFrame) everyFrame();
             if (runner->jumpTime > stock + 0.5f) ++r.pickups;
             if (runner->jumpTime < stock - 0.5f) ++r.jumps;
             stock = runner->jumpTime;
@@ -269,3 +274,97 @@ TEST_F(ContentRunTest, AfterTheDeathTheCameraSeesTheBodyWithNoRoadOverIt) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Distance from `p` to the box `b` (0 inside it).
+float DistanceTo(const engine::Bounds& b, Vector3 p) {
+    const Vector3 lo = b.min(), hi = b.max();
+    const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
+    const float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+    const float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+TEST_F(ContentRunTest, TheFollowViewNeverPassesThroughWhatStandsOnTheRoad) {
+    // Anything the follow camera flies through (a missed pick-up, a ring over the road) fills the
+    // whole screen for a frame or two. Along a run with jumps and one without, every shown object of
+    // the level must keep its distance from the camera.
+    constexpr float kClearance = 0.75f;
+    auto* catalogue = engine::Resources::Load<LevelPrefabConfig>("config/LevelPrefabConfig");
+    ASSERT_NE(catalogue, nullptr);
+    const int levels = static_cast<int>(catalogue->LevelsHandMade.size());
+    for (int L = 1; L <= levels; ++L) {
+        for (const bool jumper : {false, true}) {
+            SCOPED_TRACE(fmt::format("level {}, {}", L, jumper ? "jumping" : "running"));
+            float closest = 1e9f;
+            std::string what, where;
+            const RunResult r = Run(L, jumper, [&] {
+                LifePlayer* runner = LifePlayer::instance.get();
+                engine::SceneObject* level = RandomLevelCreator::createdLevel.get();
+                engine::Camera* cam = engine::Camera::main();
+                if (!runner || !level || !cam || runner->isDead() || runner->transform()->position().y < 3.0f)
+                    return;  // the launch and the sinking at the end are not the follow view
+                EXPECT_LT(cam->nearClipPlane, kClearance);
+                const Vector3 eye = cam->transform()->position();
+                for (engine::Renderer* m : level->GetComponentsInChildren<engine::Renderer>()) {
+                    // The sky's backdrop hangs far ahead; the runner's own parts move with the view.
+                    if (m->transform()->IsChildOf(runner->transform()) || m->gameObject()->name == "Backdrop")
+                        continue;
+                    const float d = DistanceTo(m->bounds(), eye);
+                    if (d < closest) {
+                        closest = d;
+                        const engine::Bounds b = m->bounds();
+                        where = fmt::format(
+                            "camera ({:.2f}, {:.2f}, {:.2f}), box ({:.2f}, {:.2f}, {:.2f})-({:.2f}, {:.2f}, "
+                            "{:.2f}), runner y {:.2f}",
+                            eye.x, eye.y, eye.z, b.min().x, b.min().y, b.min().z, b.max().x, b.max().y,
+                            b.max().z, runner->transform()->position().y);
+                        what = m->transform()->parent() ? m->transform()->parent()->gameObject()->name + "/" +
+                                                              m->gameObject()->name
+                                                        : m->gameObject()->name;
+                    }
+                }
+            });
+            ASSERT_TRUE(r.died);
+            EXPECT_GE(closest, kClearance)
+                << what << " comes within " << closest << " of the camera: " << where;
+        }
+    }
+}
+
+TEST_F(ContentRunTest, FromTheDeathOnTheRoadPlaneNeverHidesTheBody) {
+    // The body lies under the road's height and the road plane is opaque from above: while the
+    // camera is over the plane and looks at the body through it, the screen shows only the road.
+    auto* catalogue = engine::Resources::Load<LevelPrefabConfig>("config/LevelPrefabConfig");
+    ASSERT_NE(catalogue, nullptr);
+    const int levels = static_cast<int>(catalogue->LevelsHandMade.size());
+    for (int L = 1; L <= levels; ++L) {
+        SCOPED_TRACE("level " + std::to_string(L));
+        ASSERT_TRUE(Run(L, false).died);
+        LifePlayer* runner = LifePlayer::instance.get();
+        engine::SceneObject* level = RandomLevelCreator::createdLevel.get();
+        ASSERT_TRUE(runner && level && runner->modelObj);
+        engine::Transform* road = level->transform()->Find("Road");
+        ASSERT_NE(road, nullptr);
+        const float roadY = road->position().y;
+        const float halfWidth = 0.5f * 10.0f * road->lossyScale().x;  // the built-in plane is 10 wide
+        int hidden = 0;
+        for (int frame = 0; frame < 150; ++frame) {
+            world.Step();
+            engine::Camera* cam = engine::Camera::main();
+            ASSERT_NE(cam, nullptr);
+            const Vector3 eye = cam->transform()->position();
+            const Vector3 body = runner->modelObj->transform()->position();
+            ASSERT_LT(body.y, roadY);
+            if (eye.y <= roadY) continue;
+            // The sight line meets the plane's height; beside the road it passes the plane by.
+            const float t = (eye.y - roadY) / (eye.y - body.y);
+            const float x = eye.x + (body.x - eye.x) * t;
+            if (std::fabs(x - road->position().x) <= halfWidth) ++hidden;
+        }
+        EXPECT_EQ(hidden, 0) << "frames in which the road plane hides the body";
+    }
+}

@@ -514,7 +514,7 @@ def decorations():
 LEVELS = [
     dict(name="Level01", title="First steps", belly=(0, 3.1, -3), road="road", ground="ground",
          launch=dict(pos=(0, 6.5, -11), rot=(18, 0, 0), fov=55),
-         follow=dict(offset=(0, 4.0, -7), rot=(18, 0, 0), fov=60),
+         follow=dict(offset=(0, 4.8, -7), rot=(22, 0, 0), fov=60),
          death=dict(offset=(2.5, 1.6, -3.5)),
          light=dict(color=[1, 0.96, 0.88, 1], intensity=0.75),
          course=[("pickup", 16), ("wall", 34), ("pickup", 50)], trees=4),
@@ -526,14 +526,14 @@ LEVELS = [
          course=[("wall", 14), ("pickup", 24), ("wall", 36), ("pickup", 46), ("wall", 58)], trees=8),
     dict(name="Level03", title="Side view", belly=(0, 3.1, 0), road="road_dusk", ground="ground_dusk", sky="sky_dusk",
          launch=dict(pos=(-6, 5.5, -6), rot=(15, 45, 0), fov=60),
-         follow=dict(offset=(3.5, 2.6, -5.5), rot=(12, -30, 0), fov=62),
+         follow=dict(offset=(3.5, 2.9, -5.5), rot=(14, -30, 0), fov=62),
          death=dict(offset=(-3, 1.5, -2.5)),
          light=dict(color=[1, 0.75, 0.85, 1], intensity=0.7),
          course=[("pickup", 12), ("pickup", 20), ("wall", 30), ("wall", 42), ("pickup", 52), ("wall", 64),
                  ("pickup", 72)], trees=6),
     dict(name="Level04", title="Close run", belly=(0, 1.9, -2), road="road_sand", ground="ground_sand",
          launch=dict(pos=(0, 4.5, -7), rot=(12, 0, 0), fov=70),
-         follow=dict(offset=(0, 1.5, -4.2), rot=(6, 0, 0), fov=72),
+         follow=dict(offset=(0, 4.8, -4.2), rot=(35, 0, 0), fov=72),
          death=dict(offset=(1.5, 1.2, -2.5)),
          light=dict(color=[1, 0.9, 0.7, 1], intensity=0.75),
          course=[("wall", 10), ("pickup", 18), ("wall", 26), ("wall", 34), ("pickup", 40), ("wall", 48),
@@ -541,7 +541,7 @@ LEVELS = [
     dict(name="Level05", title="Night road", belly=(0, 3.1, -8), road="road_night", ground="ground_night",
          sky="sky_night",
          launch=dict(pos=(3, 7, -16), rot=(16, -20, 0), fov=50),
-         follow=dict(offset=(0, 4.5, -10), rot=(16, 0, 0), fov=50),
+         follow=dict(offset=(0, 5.0, -10), rot=(18, 0, 0), fov=50),
          death=dict(offset=(2.8, 1.9, -4.4)),
          light=dict(color=[0.6, 0.7, 1, 1], intensity=0.6),
          course=[("wall", 8), ("pickup", 14), ("wall", 20), ("pickup", 26), ("wall", 32), ("wall", 38),
@@ -830,8 +830,10 @@ def game_scene():
                  {"type": "CameraBrain", "defaultBlend": {"style": "EaseInOut", "time": 1.2},
                   "customBlends": [
                       {"from": "LaunchCam", "to": "FollowCam", "blend": {"style": "EaseInOut", "time": 0.8}},
-                      # Short: until the camera is below the road plane it cannot see the body.
-                      {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "EaseOut", "time": 1.0}}]},
+                      # A cut: the body lies under the road plane, which is opaque from above, so
+                      # any blend down from the follow view shows nothing but the road until it
+                      # has passed below the plane.
+                      {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "Cut", "time": 0}}]},
                  {"type": "AudioListener"}]},
             # The renderer lights with the brightest directional light: each level brings its own,
             # brighter than this fallback, so that its colour and strength decide the level's look.
