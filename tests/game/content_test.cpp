@@ -23,6 +23,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/objects.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -33,6 +34,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/test_world.h"
+#include "game/game_next_ui.h"
 #include "game/level_info_config.h"
 #include "game/level_prefab_config.h"
 #include "game/level_road_creator.h"
@@ -366,5 +368,34 @@ TEST_F(ContentRunTest, FromTheDeathOnTheRoadPlaneNeverHidesTheBody) {
             if (std::fabs(x - road->position().x) <= halfWidth) ++hidden;
         }
         EXPECT_EQ(hidden, 0) << "frames in which the road plane hides the body";
+    }
+}
+
+TEST_F(ContentRunTest, TheNextLevelOpensOnItsLaunchViewNotASweepFromBelowItsRoad) {
+    // The last level's death view lies below the road; a blend from it to the new level's
+    // launch view would rise through the new road, which shows its underside as a blank screen.
+    auto* catalogue = engine::Resources::Load<LevelPrefabConfig>("config/LevelPrefabConfig");
+    ASSERT_NE(catalogue, nullptr);
+    const int levels = static_cast<int>(catalogue->LevelsHandMade.size());
+    for (int L = 1; L <= levels; ++L) {
+        SCOPED_TRACE("level " + std::to_string(L));
+        ASSERT_TRUE(Run(L, false).died);
+        world.Step(200);  // the result panel and its next button are up after 3 s
+        GameNextUI* panel = engine::FindObjectOfType<GameNextUI>();
+        ASSERT_NE(panel, nullptr);
+        engine::SceneObject* before = RandomLevelCreator::createdLevel.get();
+        panel->ClickNext();
+        int below = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            world.Step();
+            engine::SceneObject* level = RandomLevelCreator::createdLevel.get();
+            if (!level || level == before) continue;
+            engine::Transform* road = level->transform()->Find("Road");
+            engine::Camera* cam = engine::Camera::main();
+            ASSERT_TRUE(road && cam);
+            if (cam->transform()->position().y <= road->position().y) ++below;
+        }
+        EXPECT_NE(RandomLevelCreator::createdLevel.get(), before) << "next built a new level";
+        EXPECT_EQ(below, 0) << "frames of the new level seen from below its road";
     }
 }

@@ -833,7 +833,10 @@ def game_scene():
                       # A cut: the body lies under the road plane, which is opaque from above, so
                       # any blend down from the follow view shows nothing but the road until it
                       # has passed below the plane.
-                      {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "Cut", "time": 0}}]},
+                      {"from": "FollowCam", "to": "DeathCam", "blend": {"style": "Cut", "time": 0}},
+                      # A new level opens on its launch view: a blend from the last level's death
+                      # view would sweep up through the new road from below it.
+                      {"from": "DeathCam", "to": "LaunchCam", "blend": {"style": "Cut", "time": 0}}]},
                  {"type": "AudioListener"}]},
             # The renderer lights with the brightest directional light: each level brings its own,
             # brighter than this fallback, so that its colour and strength decide the level's look.
