@@ -2,25 +2,9 @@
 
 #include <cstdint>
 
-namespace {
+#include "engine/core/utf8.h"
 
-void Append(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
+namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
@@ -58,7 +42,7 @@ std::string FromUtf8(std::string_view s) {
     while (i < s.size()) {
         size_t n = SequenceLength(s, i);
         if (n == 0) {
-            Append(out, kReplacement);
+            engine::AppendUtf8(out, kReplacement);
             ++i;
         } else {
             out.append(s.substr(i, n));
@@ -84,18 +68,18 @@ std::string FromUtf16(std::string_view s, bool bigEndian) {
                 uint32_t v = unit(i);
                 if (v >= 0xDC00 && v <= 0xDFFF) {
                     i += 2;
-                    Append(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+                    engine::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
                     continue;
                 }
             }
-            Append(out, kReplacement);
+            engine::AppendUtf8(out, kReplacement);
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            Append(out, kReplacement);
+            engine::AppendUtf8(out, kReplacement);
         } else {
-            Append(out, u);
+            engine::AppendUtf8(out, u);
         }
     }
-    if (i < s.size()) Append(out, kReplacement);  // odd trailing byte
+    if (i < s.size()) engine::AppendUtf8(out, kReplacement);  // odd trailing byte
     return out;
 }
 

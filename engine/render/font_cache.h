@@ -123,8 +123,4 @@ public:
     static constexpr int kMaxFaces = 48;
 };
 
-/// Decodes UTF-8; malformed bytes become U+FFFD, one per bad byte.
-std::vector<uint32_t> DecodeUtf8(const std::string& s);
-void AppendUtf8(std::string& out, uint32_t codepoint);
-
 }  // namespace engine

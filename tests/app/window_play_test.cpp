@@ -22,6 +22,7 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
+#include "engine/testing/scoped_env.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_next_ui.h"
 #include "game/level_info_config.h"
@@ -31,25 +32,7 @@
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using engine::testing::ScopedEnv;
 
 class WindowPlay : public ::testing::Test {
 protected:

@@ -20,29 +20,12 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/testing/scoped_env.h"
 #include "engine/ui/canvas.h"
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using engine::testing::ScopedEnv;
 
 class WindowSetup : public ::testing::Test {
 protected:

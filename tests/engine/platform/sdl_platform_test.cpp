@@ -18,32 +18,14 @@
 #include "engine/platform/application.h"
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/testing/scoped_env.h"
 
 namespace engine {
 namespace {
 
 using Type = PlatformEvent::Type;
 
-/// Sets an environment variable for the scope of a test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using engine::testing::ScopedEnv;
 
 constexpr int kW = 64;
 constexpr int kH = 48;

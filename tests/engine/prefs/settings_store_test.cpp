@@ -22,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/testing/scoped_env.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -186,7 +187,7 @@ TEST_P(SettingsStoreTest, OneKindPerKeyAndWrongKindReadsGiveTheDefault) {
             // Writing a key again with another kind replaces the entry.
             Put(s, first, "k");
             Put(s, second, "k");
-            SCOPED_TRACE(testing::Message() << "first " << int(first) << ", then " << int(second));
+            SCOPED_TRACE(::testing::Message() << "first " << int(first) << ", then " << int(second));
             EXPECT_EQ(s.GetInt("k", -1), second == Kind::Int ? 42 : -1);
             EXPECT_EQ(s.GetFloat("k", -1.0f), second == Kind::Float ? 2.5f : -1.0f);
             EXPECT_EQ(s.GetString("k", "def"), second == Kind::String ? "text" : "def");
@@ -555,12 +556,12 @@ TEST(SettingsStoreProcesses, AcknowledgedWritesSurviveAKill) {
     // still being created). Reopening must find every reported write.
     TempDir tmp;
     const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> killAfterUs(0, 30000);
     int totalAcked = 0, roundsWithWrites = 0;
     for (int round = 0; round < 30; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
+        SCOPED_TRACE(::testing::Message() << "round " << round);
         const std::string path = tmp.Path(Numbered("r", round) + "/prefs.sqlite");
         Pipe acks;
         pid_t pid = fork();
@@ -617,12 +618,12 @@ TEST(SettingsStoreProcesses, ABatchSurvivesAKillWhole) {
     // whole batch, never a mix of two.
     TempDir tmp;
     const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> killAfterUs(0, 40000);
     int roundsWithBatches = 0;
     for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
+        SCOPED_TRACE(::testing::Message() << "round " << round);
         const std::string path = tmp.Path(Numbered("r", round) + "/prefs.sqlite");
         Pipe acks;
         pid_t pid = fork();
@@ -903,29 +904,7 @@ TEST(PlayerPrefs, WithoutAStoreUsesATemporaryOneAndWarnsOnce) {
     PlayerPrefs::DeleteAll();
 }
 
-/// Sets or unsets an environment variable for the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using engine::testing::ScopedEnv;
 
 TEST(DataDir, FollowsXdgDataHomeThenHome) {
     {

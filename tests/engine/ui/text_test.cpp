@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/render/font_cache.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
