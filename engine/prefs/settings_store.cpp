@@ -621,7 +621,15 @@ void SettingsStore::Write(const std::string& key, Kind kind, int64_t number, con
         log::Error("settings store: writing key '{}' failed: the store is not open", key);
         return;
     }
+    if (!BatchAlive()) return;
     if (Upsert(key, kind, number, text) && !batchOpen_) ++commits_;
+    BatchAlive();
+}
+
+bool SettingsStore::BatchAlive() {
+    if (!batchOpen_) return true;
+    if (!batchLost_ && sqlite3_get_autocommit(db_)) batchLost_ = true;
+    return !batchLost_;
 }
 
 bool SettingsStore::RunSql(const char* sql, const char* what) {
@@ -640,6 +648,7 @@ void SettingsStore::SetInts(const std::vector<std::pair<std::string, int>>& valu
     // BEGIN IMMEDIATE takes the write lock at once (waiting up to the busy
     // timeout), so the writes cannot fail half way for want of it.
     const bool nested = batchOpen_;
+    if (!BatchAlive()) return;
     if (!RunSql(nested ? "SAVEPOINT set_ints" : "BEGIN IMMEDIATE", "starting a grouped write in")) return;
     bool ok = true;
     for (const auto& [key, value] : values) {
@@ -675,10 +684,11 @@ void SettingsStore::BeginBatch() {
 void SettingsStore::EndBatch() {
     std::lock_guard lock(mutex_);
     if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchOpen_) return;
+    BatchAlive();
     batchOpen_ = false;
     const bool backup = std::exchange(backupAfterBatch_, false);
     const bool checkpoint = std::exchange(checkpointAfterBatch_, false);
-    if (RunSql("COMMIT", "committing a batch in")) {
+    if (!std::exchange(batchLost_, false) && RunSql("COMMIT", "committing a batch in")) {
         ++commits_;
         if (backup) {
             BackupLocked();
@@ -828,14 +838,14 @@ bool SettingsStore::HasKey(const std::string& key) {
 
 void SettingsStore::DeleteKey(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (!delete_) return;
+    if (!delete_ || !BatchAlive()) return;
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (Exec(delete_, "deleting", &key) && !batchOpen_) ++commits_;
 }
 
 void SettingsStore::DeleteAll() {
     std::lock_guard lock(mutex_);
-    if (!deleteAll_) return;
+    if (!deleteAll_ || !BatchAlive()) return;
     if (Exec(deleteAll_, "deleting every key in", nullptr) && !batchOpen_) ++commits_;
 }
 

@@ -115,6 +115,8 @@ private:
     bool BackupLocked();
     void RestoreIfOlder();
     void RollbackIfOpen(const char* what);
+    /// Inside a batch: false (and the batch marked lost) once its transaction is gone.
+    bool BatchAlive();
     void Write(const std::string& key, Kind kind, int64_t number, const std::string* text);
     bool Exec(sqlite3_stmt* stmt, const char* what, const std::string* key);
     bool Upsert(const std::string& key, Kind kind, int64_t number, const std::string* text);
@@ -127,6 +129,9 @@ private:
     unsigned long long commits_ = 0;
     bool batchOpen_ = false;
     bool checkpointAfterBatch_ = false;
+    /// SQLite rolled the batch's transaction back after a failed write (a full
+    /// disk): the rest of the batch is dropped, not committed write by write.
+    bool batchLost_ = false;
     bool backupAfterBatch_ = false;
     bool readOnly_ = false;
     std::vector<std::string> noted_;  ///< keys whose unreadable value was logged
