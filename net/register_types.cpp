@@ -1,0 +1,8 @@
+#include "net/register_types.h"
+
+#include "engine/core/type_info_impl.h"
+#include "net/socket_event_handle.h"
+
+void RegisterNetTypes() {
+    engine::TypeRegistry::Register<SocketEventHandle>("SocketEventHandle");
+}
