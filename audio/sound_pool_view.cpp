@@ -1,0 +1,71 @@
+#include "audio/sound_pool_view.h"
+
+#include <fmt/format.h>
+
+#include "audio/bgm_player.h"
+#include "audio/sound_clip_manager.h"
+#include "core/compment_helper.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_info_impl.h"
+
+void SoundPoolView::Update() {
+    SoundClipManager* mgr = SoundClipManager::instance.get();
+    if (!mgr) return;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        engine::Image* cell = cells[i].get();
+        if (!cell) continue;
+        engine::AudioSource* s = i < mgr->playerList.size() ? mgr->playerList[i].get() : nullptr;
+        cell->color = s && s->isPlaying() ? playingColor : idleColor;
+    }
+    // The index moves on by one per effect handed out: the last one is just behind it.
+    if (mgr->FreePlayerIndex != seenIndex_) {
+        const int n = static_cast<int>(mgr->playerList.size());
+        if (seenIndex_ >= 0 && n > 0) {
+            if (engine::Text* t = lastSource.get())
+                t->text = fmt::format("source {}", (mgr->FreePlayerIndex + n - 1) % n);
+        }
+        seenIndex_ = mgr->FreePlayerIndex;
+    }
+}
+
+void SoundPoolView::Describe(engine::TypeInfo& info) {
+    info.Field("cells", &SoundPoolView::cells);
+    info.Field("idleColor", &SoundPoolView::idleColor);
+    info.Field("playingColor", &SoundPoolView::playingColor);
+    info.Field("lastSource", &SoundPoolView::lastSource);
+}
+
+void SoundEffectButton::Awake() {
+    engine::Ref<SoundEffectButton> self(this);
+    CompmentHelper::SetButtonCall(transform(), [self] {
+        if (SoundEffectButton* b = self.get()) b->Play();
+    });
+}
+
+void SoundEffectButton::Play() {
+    if (SoundClipManager* mgr = SoundClipManager::instance.get())
+        mgr->playGameSoundEffect(soundName, pitch, checkAndroidPlay);
+}
+
+void SoundEffectButton::Describe(engine::TypeInfo& info) {
+    info.Field("soundName", &SoundEffectButton::soundName);
+    info.Field("pitch", &SoundEffectButton::pitch);
+    info.Field("checkAndroidPlay", &SoundEffectButton::checkAndroidPlay);
+}
+
+void BGMTrackLabel::Update() {
+    engine::Text* t = label.get();
+    if (!t) return;
+    engine::AudioSource* s = BGMPlayer::playingAudio.get();
+    std::string now = "music: none";
+    if (!BGMPlayer::IsMusicOn) {
+        now = "music: off";
+    } else if (s && s->clip && s->isPlaying()) {
+        now = "music: " + s->clip->name;
+    }
+    t->text = now;
+}
+
+void BGMTrackLabel::Describe(engine::TypeInfo& info) {
+    info.Field("label", &BGMTrackLabel::label);
+}

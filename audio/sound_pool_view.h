@@ -1,0 +1,45 @@
+#pragma once
+// Shows the sound-effect service's pool at work: one cell per pooled source,
+// lit while it sounds, and the index of the source the last effect took.
+// Sample scenes use it next to buttons that play effects.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/ui/graphic.h"
+
+class SoundPoolView : public engine::Behaviour {
+public:
+    /// One cell per pooled source, in pool order.
+    std::vector<engine::Ref<engine::Image>> cells;
+    engine::Color idleColor{0.25f, 0.3f, 0.4f, 1.0f};
+    engine::Color playingColor{1.0f, 0.75f, 0.2f, 1.0f};
+    /// "source N" of the last effect handed to the pool.
+    engine::Ref<engine::Text> lastSource;
+
+    void Update() override;
+    static void Describe(engine::TypeInfo& info);
+
+private:
+    int seenIndex_ = -1;
+};
+
+/// A button's action: plays `soundName` through the sound-effect service.
+class SoundEffectButton : public engine::Behaviour {
+public:
+    std::string soundName = "eat";
+    float pitch = 1.0f;
+    /// Try the native sound pool first.
+    bool checkAndroidPlay = false;
+
+    void Play();
+    void Awake() override;
+    static void Describe(engine::TypeInfo& info);
+};
+
+/// Names the music that the shared music source plays.
+class BGMTrackLabel : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> label;
+    void Update() override;
+    static void Describe(engine::TypeInfo& info);
+};
