@@ -24,7 +24,6 @@
 #include "engine/input/input.h"
 #include "engine/testing/test_world.h"
 #include "game/game_next_ui.h"
-#include "game/game_sounds.h"
 #include "game/life_player.h"
 #include "game/publisher_analytics.h"
 #include "game/register_types.h"
