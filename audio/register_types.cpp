@@ -25,4 +25,5 @@ void RegisterAudioKitTypes() {
     engine::TypeRegistry::Register<SoundPoolView>("SoundPoolView");
     engine::TypeRegistry::Register<SoundEffectButton>("SoundEffectButton");
     engine::TypeRegistry::Register<BGMTrackLabel>("BGMTrackLabel");
+    engine::TypeRegistry::Register<BGMPlaylistView>("BGMPlaylistView");
 }

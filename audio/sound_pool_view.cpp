@@ -53,6 +53,40 @@ void SoundEffectButton::Describe(engine::TypeInfo& info) {
     info.Field("checkAndroidPlay", &SoundEffectButton::checkAndroidPlay);
 }
 
+void BGMPlaylistView::Update() {
+    engine::AudioSource* s = BGMPlayer::playingAudio.get();
+    engine::AudioClip* clip = s && s->isPlaying() ? s->clip.get() : nullptr;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        engine::Image* row = rows[i].get();
+        if (!row) continue;
+        const bool now = clip && i < trackNames.size() && trackNames[i] == clip->name;
+        row->color = now ? playingColor : idleColor;
+    }
+    if (!clip) return;
+    // A new track: another clip, or the same one started again from the top.
+    const float t = s->time();
+    if (clip->id() != lastClip_ || t < lastTime_) {
+        played_.push_back(clip->name);
+        if (static_cast<int>(played_.size()) > historyLength) played_.erase(played_.begin());
+        if (engine::Text* h = history.get()) {
+            std::string line = "played:";
+            for (const std::string& n : played_) line += " " + n;
+            h->text = line;
+        }
+    }
+    lastClip_ = clip->id();
+    lastTime_ = t;
+}
+
+void BGMPlaylistView::Describe(engine::TypeInfo& info) {
+    info.Field("rows", &BGMPlaylistView::rows);
+    info.Field("trackNames", &BGMPlaylistView::trackNames);
+    info.Field("idleColor", &BGMPlaylistView::idleColor);
+    info.Field("playingColor", &BGMPlaylistView::playingColor);
+    info.Field("history", &BGMPlaylistView::history);
+    info.Field("historyLength", &BGMPlaylistView::historyLength);
+}
+
 void BGMTrackLabel::Update() {
     engine::Text* t = label.get();
     if (!t) return;

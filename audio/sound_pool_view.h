@@ -36,6 +36,28 @@ public:
     static void Describe(engine::TypeInfo& info);
 };
 
+/// A playlist on screen: the row of the track the shared music source plays
+/// is lit, and the tracks played so far are listed, newest last.
+class BGMPlaylistView : public engine::Behaviour {
+public:
+    /// One row per track, in playlist order, with the track's clip name.
+    std::vector<engine::Ref<engine::Image>> rows;
+    std::vector<std::string> trackNames;
+    engine::Color idleColor{0.25f, 0.22f, 0.35f, 1.0f};
+    engine::Color playingColor{1.0f, 0.75f, 0.2f, 1.0f};
+    engine::Ref<engine::Text> history;
+    /// Tracks kept in the history line.
+    int historyLength = 8;
+
+    void Update() override;
+    static void Describe(engine::TypeInfo& info);
+
+private:
+    std::vector<std::string> played_;
+    engine::ObjectId lastClip_;
+    float lastTime_ = 0.0f;
+};
+
 /// Names the music that the shared music source plays.
 class BGMTrackLabel : public engine::Behaviour {
 public:
