@@ -28,6 +28,7 @@
 #include "game/register_types.h"
 #include "params/register_types.h"
 #include "ui/register_types.h"
+#include "util/register_types.h"
 
 void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();
@@ -38,6 +39,7 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
     engine::RegisterAnimTypes();
+    RegisterUtilTypes();
     RegisterDataTypes();
     RegisterParamsTypes();
     RegisterCoreTypes();
