@@ -5,7 +5,6 @@
 #include "audio/sound_clip_manager.h"
 #include "audio/sound_mute_toggle.h"
 #include "audio/sound_player.h"
-#include "audio/sound_pool_view.h"
 #include "engine/core/type_info_impl.h"
 
 void RegisterAudioKitTypes() {
@@ -22,8 +21,4 @@ void RegisterAudioKitTypes() {
     engine::TypeRegistry::Register<SoundPlayer>("SoundPlayer");
     engine::TypeRegistry::Register<BGMPlayer>("BGMPlayer");
     engine::TypeRegistry::Register<SoundMuteToggle>("SoundMuteToggle");
-    engine::TypeRegistry::Register<SoundPoolView>("SoundPoolView");
-    engine::TypeRegistry::Register<SoundEffectButton>("SoundEffectButton");
-    engine::TypeRegistry::Register<BGMTrackLabel>("BGMTrackLabel");
-    engine::TypeRegistry::Register<BGMPlaylistView>("BGMPlaylistView");
 }

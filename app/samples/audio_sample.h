@@ -1,13 +1,16 @@
 #pragma once
-// Shows the sound-effect service's pool at work: one cell per pooled source,
-// lit while it sounds, and the index of the source the last effect took.
-// Sample scenes use it next to buttons that play effects.
+// The pieces of the audio sample scenes (samples/AudioEffects and
+// samples/AudioPlaylist): buttons that play effects through the sound-effect
+// service, its pool of sources on screen, and the music playing now.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/ui/graphic.h"
 
-class SoundPoolView : public engine::Behaviour {
+/// The service's pool at work: one cell per pooled source, lit while it
+/// sounds, and the index of the source the last effect took.
+class AudioSamplePoolView : public engine::Behaviour {
 public:
     /// One cell per pooled source, in pool order.
     std::vector<engine::Ref<engine::Image>> cells;
@@ -24,7 +27,7 @@ private:
 };
 
 /// A button's action: plays `soundName` through the sound-effect service.
-class SoundEffectButton : public engine::Behaviour {
+class AudioSampleEffectButton : public engine::Behaviour {
 public:
     std::string soundName = "eat";
     float pitch = 1.0f;
@@ -38,7 +41,7 @@ public:
 
 /// A playlist on screen: the row of the track the shared music source plays
 /// is lit, and the tracks played so far are listed, newest last.
-class BGMPlaylistView : public engine::Behaviour {
+class AudioSamplePlaylistView : public engine::Behaviour {
 public:
     /// One row per track, in playlist order, with the track's clip name.
     std::vector<engine::Ref<engine::Image>> rows;
@@ -59,7 +62,7 @@ private:
 };
 
 /// Names the music that the shared music source plays.
-class BGMTrackLabel : public engine::Behaviour {
+class AudioSampleTrackLabel : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> label;
     void Update() override;

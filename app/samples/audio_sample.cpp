@@ -1,4 +1,4 @@
-#include "audio/sound_pool_view.h"
+#include "app/samples/audio_sample.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_info_impl.h"
 
-void SoundPoolView::Update() {
+void AudioSamplePoolView::Update() {
     SoundClipManager* mgr = SoundClipManager::instance.get();
     if (!mgr) return;
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -28,32 +28,32 @@ void SoundPoolView::Update() {
     }
 }
 
-void SoundPoolView::Describe(engine::TypeInfo& info) {
-    info.Field("cells", &SoundPoolView::cells);
-    info.Field("idleColor", &SoundPoolView::idleColor);
-    info.Field("playingColor", &SoundPoolView::playingColor);
-    info.Field("lastSource", &SoundPoolView::lastSource);
+void AudioSamplePoolView::Describe(engine::TypeInfo& info) {
+    info.Field("cells", &AudioSamplePoolView::cells);
+    info.Field("idleColor", &AudioSamplePoolView::idleColor);
+    info.Field("playingColor", &AudioSamplePoolView::playingColor);
+    info.Field("lastSource", &AudioSamplePoolView::lastSource);
 }
 
-void SoundEffectButton::Awake() {
-    engine::Ref<SoundEffectButton> self(this);
+void AudioSampleEffectButton::Awake() {
+    engine::Ref<AudioSampleEffectButton> self(this);
     CompmentHelper::SetButtonCall(transform(), [self] {
-        if (SoundEffectButton* b = self.get()) b->Play();
+        if (AudioSampleEffectButton* b = self.get()) b->Play();
     });
 }
 
-void SoundEffectButton::Play() {
+void AudioSampleEffectButton::Play() {
     if (SoundClipManager* mgr = SoundClipManager::instance.get())
         mgr->playGameSoundEffect(soundName, pitch, checkAndroidPlay);
 }
 
-void SoundEffectButton::Describe(engine::TypeInfo& info) {
-    info.Field("soundName", &SoundEffectButton::soundName);
-    info.Field("pitch", &SoundEffectButton::pitch);
-    info.Field("checkAndroidPlay", &SoundEffectButton::checkAndroidPlay);
+void AudioSampleEffectButton::Describe(engine::TypeInfo& info) {
+    info.Field("soundName", &AudioSampleEffectButton::soundName);
+    info.Field("pitch", &AudioSampleEffectButton::pitch);
+    info.Field("checkAndroidPlay", &AudioSampleEffectButton::checkAndroidPlay);
 }
 
-void BGMPlaylistView::Update() {
+void AudioSamplePlaylistView::Update() {
     engine::AudioSource* s = BGMPlayer::playingAudio.get();
     engine::AudioClip* clip = s && s->isPlaying() ? s->clip.get() : nullptr;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -78,16 +78,16 @@ void BGMPlaylistView::Update() {
     lastTime_ = t;
 }
 
-void BGMPlaylistView::Describe(engine::TypeInfo& info) {
-    info.Field("rows", &BGMPlaylistView::rows);
-    info.Field("trackNames", &BGMPlaylistView::trackNames);
-    info.Field("idleColor", &BGMPlaylistView::idleColor);
-    info.Field("playingColor", &BGMPlaylistView::playingColor);
-    info.Field("history", &BGMPlaylistView::history);
-    info.Field("historyLength", &BGMPlaylistView::historyLength);
+void AudioSamplePlaylistView::Describe(engine::TypeInfo& info) {
+    info.Field("rows", &AudioSamplePlaylistView::rows);
+    info.Field("trackNames", &AudioSamplePlaylistView::trackNames);
+    info.Field("idleColor", &AudioSamplePlaylistView::idleColor);
+    info.Field("playingColor", &AudioSamplePlaylistView::playingColor);
+    info.Field("history", &AudioSamplePlaylistView::history);
+    info.Field("historyLength", &AudioSamplePlaylistView::historyLength);
 }
 
-void BGMTrackLabel::Update() {
+void AudioSampleTrackLabel::Update() {
     engine::Text* t = label.get();
     if (!t) return;
     engine::AudioSource* s = BGMPlayer::playingAudio.get();
@@ -100,6 +100,6 @@ void BGMTrackLabel::Update() {
     t->text = now;
 }
 
-void BGMTrackLabel::Describe(engine::TypeInfo& info) {
-    info.Field("label", &BGMTrackLabel::label);
+void AudioSampleTrackLabel::Describe(engine::TypeInfo& info) {
+    info.Field("label", &AudioSampleTrackLabel::label);
 }
