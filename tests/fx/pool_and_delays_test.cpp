@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/testing/test_world.h"
@@ -298,18 +300,35 @@ TEST_F(PoolAndDelays, GameEffectsDestroyThemselvesAfterTheirTime) {
     EXPECT_FALSE(gemRef);
 }
 
+/// Draws 0.9 every time: RandomPlay's delay becomes 0.9 * RandTime.
+class FixedDraw : public RandomSource {
+public:
+    double NextDouble() override { return 0.9; }
+    int NextInt(int n) override { return n - 1; }
+};
+
 TEST_F(PoolAndDelays, RandomPlayStartsItsStateWithinItsRandomTime) {
-    RandomHelper::SetSeed(3);
+    Write("anim/two.json", R"({"kind": "animator",
+        "clips": [{"name": "Idle", "length": 1, "loop": true, "curves": []},
+                  {"name": "Run", "length": 1, "loop": true, "curves": []}],
+        "layers": [{"name": "Base Layer", "defaultState": "Idle",
+                    "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Run", "clip": "Run"}]}]})");
+    RandomHelper::SetSource(std::make_unique<FixedDraw>());
     world_->SetFrameTime(0.02f);
     auto* obj = world_->Create("runner");
+    auto* animator = obj->AddComponent<engine::Animator>();
+    animator->runtimeAnimatorController = engine::Resources::Load<engine::AnimatorController>("anim/two");
+    ASSERT_TRUE(animator->runtimeAnimatorController);
     auto* rp = obj->AddComponent<RandomPlay>();
     EXPECT_EQ(rp->PlayName, "Run");
-    world_->Step();
-    EXPECT_GE(rp->cd.GetMaxTime(), 0.0f);
-    EXPECT_LT(rp->cd.GetMaxTime(), 0.2f);
-    world_->Step(11);  // 0.22 s
-    EXPECT_EQ(obj->GetComponent<RandomPlay>(), nullptr)
-        << "gone once it has started (no animator: nothing to play)";
+    EXPECT_FLOAT_EQ(rp->RandTime, 0.2f);
+    world_->Step(8);  // 0.16 s of the 0.18 s drawn
+    ASSERT_EQ(obj->GetComponent<RandomPlay>(), rp);
+    EXPECT_FLOAT_EQ(rp->cd.GetMaxTime(), 0.18f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    world_->Step(2);  // 0.2 s
+    EXPECT_EQ(obj->GetComponent<RandomPlay>(), nullptr) << "removed once it has started the state";
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Run"));
     RandomHelper::SetSeed(12345);
 }
 
