@@ -74,7 +74,7 @@ std::string ElementText(const T& v) {
 }
 
 /// Logs that `op` was asked for `n` elements at `at` of a sequence of `size`
-/// (written in string_helper.cpp, so that this header stays free of the log).
+/// (out of line, so that this header stays free of the log).
 void LogBadRange(std::string_view op, long long at, long long n, size_t size);
 
 /// True when [at, at + n) lies inside a sequence of `size` (n = 0 included).

@@ -5,13 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/log.h"
 #include "engine/core/utf8.h"
-#include "util/collection_detail.h"
-
-void collection_detail::LogBadRange(std::string_view op, long long at, long long n, size_t size) {
-    engine::log::Error("{}: {} elements at {} do not fit a sequence of {}; nothing written", op, n, at, size);
-}
 
 std::string StringHelper::AscToString(int asciiCode) {
     const auto low = static_cast<unsigned char>(static_cast<unsigned>(asciiCode) & 0xFFu);
