@@ -21,7 +21,7 @@ void FrameDecoder::Reset() {
     waitLen_ = 0;
     isWait_ = false;
     payloadChecked_ = false;
-    sources_ = {};
+    std::vector<uint8_t>().swap(sources_);
     error_.clear();
 }
 
@@ -29,7 +29,7 @@ bool FrameDecoder::Refuse(std::string why) {
     error_ = std::move(why);
     waitLen_ = 0;
     isWait_ = false;
-    sources_ = {};
+    std::vector<uint8_t>().swap(sources_);
     return false;
 }
 
@@ -116,7 +116,7 @@ void FrameDecoder::Parse(const uint8_t* p, size_t total, bool fromSources, Liste
         if (!go || pos == total) {
             if (fromSources) {
                 if (sources_.capacity() > kKeepCapacity)
-                    sources_ = {};
+                    std::vector<uint8_t>().swap(sources_);
                 else
                     sources_.clear();
             }
