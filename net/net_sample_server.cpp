@@ -1,5 +1,6 @@
 #include "net/net_sample_server.h"
 
+#ifndef LIFESPAN_NO_TCP
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -221,6 +222,23 @@ void NetSampleServer::Stop() {
     ::close(impl_->listenFd);
     impl_->listenFd = -1;
 }
+
+#else  // LIFESPAN_NO_TCP: a build without sockets has no sample server either.
+
+struct NetSampleServer::Impl {
+    bool running = false;
+    std::string error = "TCP is not available in this build";
+    int gamePort = 0, timePort = 0, connections = 0;
+};
+
+NetSampleServer::NetSampleServer() : impl_(std::make_unique<Impl>()) {}
+NetSampleServer::~NetSampleServer() = default;
+bool NetSampleServer::Start(int, int) {
+    return false;
+}
+void NetSampleServer::Stop() {}
+
+#endif  // LIFESPAN_NO_TCP
 
 bool NetSampleServer::running() const {
     return impl_->running;
