@@ -2,11 +2,9 @@
 
 #include "engine/core/type_info_impl.h"
 #include "net/get_net_time.h"
-#include "net/net_console.h"
 #include "net/socket_event_handle.h"
 
 void RegisterNetTypes() {
     engine::TypeRegistry::Register<SocketEventHandle>("SocketEventHandle");
     engine::TypeRegistry::Register<GetNetTime>("GetNetTime");
-    engine::TypeRegistry::Register<NetConsole>("NetConsole");
 }

@@ -1,4 +1,4 @@
-#include "net/net_console.h"
+#include "app/samples/net_console_sample.h"
 
 #include <deque>
 #include <mutex>
@@ -65,12 +65,21 @@ void NetConsole::Awake() {
     inbox_ = std::make_shared<Inbox>();
     // Before any Start: the clock asks the time service on its first frame.
     if (startLocalServer) {
+        // Its own server: on the set ports, or on free ones when those are
+        // taken (another run, or the tool), so that runs never share one.
         server_ = std::make_unique<NetSampleServer>();
-        if (server_->Start(gamePort, timePort)) {
+        if (!server_->Start(gamePort, timePort)) {
+            engine::log::Info("NetConsole: {}; using free ports", server_->error());
+            server_ = std::make_unique<NetSampleServer>();
+            server_->Start(0, 0);
+        }
+        if (server_->running()) {
+            gamePort = server_->gamePort();
+            timePort = server_->timePort();
             engine::log::Info("NetConsole: sample server on 127.0.0.1:{}, time service on port {}", gamePort,
                               timePort);
         } else {
-            engine::log::Info("NetConsole: {} (using the server already there)", server_->error());
+            engine::log::Warn("NetConsole: no sample server: {}", server_->error());
             server_.reset();
         }
     }

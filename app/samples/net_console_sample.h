@@ -1,10 +1,11 @@
 #pragma once
-// The network sample's console: connects the game-server client to a local
-// server, sends requests, lists every response by head code, shows the
-// connection's state (also when the watchdog closes a silent connection)
-// and the time read from a local time service. With `startLocalServer` it
-// starts the sample server itself unless one (tools/net_sample_server)
-// already listens; with `autoDemo` it walks through the steps on its own.
+// The network sample's console (scenes/samples/NetConsole): connects the
+// game-server client to a local server, sends requests, lists every response
+// by head code, shows the connection's state (also when the watchdog closes
+// a silent connection) and the time read from a local time service. With
+// `startLocalServer` it runs the sample server itself (on free ports when
+// the set ones are taken); without, it talks to tools/net_sample_server on
+// the set ports. With `autoDemo` it walks through the steps on its own.
 #include <chrono>
 #include <memory>
 #include <string>
