@@ -67,6 +67,7 @@ Usage: lifespan [flags]
   --window WxH          open the window at W x H points instead of 720 x 1280 (still shrunk to fit)
   --log-file FILE       also write the log to FILE
   --check-resources     load every file under the resource folder and report
+  --version             print the version and the commit it was built from
   --help                this text
 )";
 }
@@ -86,6 +87,8 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--check-resources") {

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 namespace engine::log {
@@ -43,10 +44,20 @@ struct Registry {
     Registry() {
         console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         console->set_level(spdlog::level::info);
-        logger = std::make_shared<spdlog::logger>("engine", console);
-        logger->set_level(spdlog::level::trace);
-        logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
-        logger->flush_on(spdlog::level::warn);
+        Install(std::make_shared<spdlog::logger>("engine", console));
+        // A crash or a kill must not take the last second of the log with it:
+        // warnings flush at once, everything else within a second.
+        spdlog::flush_every(std::chrono::seconds(1));
+    }
+
+    /// Makes `l` the engine logger, registered with spdlog so that its periodic flusher reaches it.
+    void Install(std::shared_ptr<spdlog::logger> l) {
+        l->set_level(spdlog::level::trace);
+        l->set_pattern("[%H:%M:%S.%e] [%l] %v");
+        l->flush_on(spdlog::level::warn);
+        spdlog::drop("engine");
+        spdlog::register_logger(l);
+        logger = std::move(l);
     }
 };
 
@@ -94,11 +105,7 @@ bool SetFile(const std::string& path) {
     std::lock_guard lock(reg.mutex);
     std::vector<spdlog::sink_ptr> sinks{reg.console};
     if (file) sinks.push_back(file);
-    auto logger = std::make_shared<spdlog::logger>("engine", sinks.begin(), sinks.end());
-    logger->set_level(spdlog::level::trace);
-    logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
-    logger->flush_on(spdlog::level::warn);
-    reg.logger = logger;
+    reg.Install(std::make_shared<spdlog::logger>("engine", sinks.begin(), sinks.end()));
     reg.file = file;
     return true;
 }
