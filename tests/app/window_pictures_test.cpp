@@ -315,10 +315,10 @@ TEST_F(WindowPictures, TheDeathViewOfEveryLevelKeepsTheHudTextsOverQuietGround) 
         std::uint8_t colour[3];
     };
     const HudText texts[] = {
-        {"level label", {215, 1180, 505, 1242}, {255, 255, 255}},
+        {"level label", {244, 1181, 476, 1241}, {255, 255, 255}},
         {"age counter", {240, 1010, 480, 1090}, {255, 255, 255}},
         {"age unit", {280, 972, 440, 1004}, {255, 255, 255}},
-        {"gen counter", {470, 1190, 690, 1250}, {255, 217, 77}},
+        {"gen counter", {493, 1192, 688, 1248}, {255, 217, 77}},
     };
     for (int level = 1; level <= 5; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));

@@ -449,14 +449,19 @@ TEST_F(ContentRunTest, OnEveryMonthLineTheAgeCounterShowsThatMonth) {
                 const int m = MonthOf(marker);
                 if (m == 0) continue;
                 ++lines;
-                Vector3 p = runner->transform()->position();
-                p.z = marker->transform()->position().z;
-                runner->transform()->SetPosition(p);
                 const int expected = static_cast<int>(k) * 12 + m;
                 const int lag = static_cast<int>(std::ceil(0.75 * static_cast<double>(k) / 1.5 - 1e-9));
                 SCOPED_TRACE(fmt::format("year {} {}", k + 1, kMonthLabels[m - 1]));
-                EXPECT_LE(runner->GetMonthTime(), expected) << "the counter runs ahead of the road";
-                EXPECT_GE(runner->GetMonthTime(), expected - lag) << "the counter lags the road";
+                // On the line, and on the label lying just past it.
+                const float line = marker->transform()->position().z;
+                const float label = marker->GetComponentInChildren<engine::TextMesh>(true)->transform()->position().z;
+                for (float z : {line, label}) {
+                    Vector3 p = runner->transform()->position();
+                    p.z = z;
+                    runner->transform()->SetPosition(p);
+                    EXPECT_LE(runner->GetMonthTime(), expected) << "the counter runs ahead of the road at " << z;
+                    EXPECT_GE(runner->GetMonthTime(), expected - lag) << "the counter lags the road at " << z;
+                }
             }
         }
         EXPECT_GE(lines, 36) << "three years of months";
