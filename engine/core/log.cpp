@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <system_error>
 
 namespace engine::log {
 
@@ -40,6 +41,7 @@ struct Registry {
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<spdlog::sinks::sink> console;
     std::shared_ptr<spdlog::sinks::sink> file;
+    bool flushEveryLine = false;  ///< no periodic flusher could be started
 
     Registry() {
         console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
@@ -47,14 +49,20 @@ struct Registry {
         Install(std::make_shared<spdlog::logger>("engine", console));
         // A crash or a kill must not take the last second of the log with it:
         // warnings flush at once, everything else within a second.
-        spdlog::flush_every(std::chrono::seconds(1));
+        try {
+            spdlog::flush_every(std::chrono::seconds(1));
+        } catch (const std::system_error&) {
+            // No thread for the periodic flusher (a platform without threads): flush every line.
+            flushEveryLine = true;
+            logger->flush_on(spdlog::level::trace);
+        }
     }
 
     /// Makes `l` the engine logger, registered with spdlog so that its periodic flusher reaches it.
     void Install(std::shared_ptr<spdlog::logger> l) {
         l->set_level(spdlog::level::trace);
         l->set_pattern("[%H:%M:%S.%e] [%l] %v");
-        l->flush_on(spdlog::level::warn);
+        l->flush_on(flushEveryLine ? spdlog::level::trace : spdlog::level::warn);
         spdlog::drop("engine");
         spdlog::register_logger(l);
         logger = std::move(l);
