@@ -7,7 +7,7 @@ work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 # The splash hands over to the title screen, which then waits for a tap: the run goes on until killed.
-"$bin" --headless --frames 1000000000 --data-dir "$work/data" --log-file "$work/log" 2>/dev/null &
+"$bin" --headless --frames 100000000 --data-dir "$work/data" --log-file "$work/log" 2>/dev/null &
 pid=$!
 for _ in $(seq 1 100); do
     grep -q 'LogoSplash' "$work/log" 2>/dev/null && break
