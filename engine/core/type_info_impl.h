@@ -3,8 +3,12 @@
 // types (it brings in nlohmann/json).
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
@@ -54,10 +58,9 @@ struct LoadContext {
 /// Old id -> new object, for repointing references inside a cloned tree.
 struct RefRemap {
     std::unordered_map<uint64_t, Object*> map;
-    static uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
-    void Add(const Object* from, Object* to) { map[Key(from->id())] = to; }
+    void Add(const Object* from, Object* to) { map[from->id().key()] = to; }
     [[nodiscard]] Object* Find(ObjectId id) const {
-        auto it = map.find(Key(id));
+        auto it = map.find(id.key());
         return it == map.end() ? nullptr : it->second;
     }
 };
@@ -115,19 +118,38 @@ struct FieldTraits<bool> {
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
     static std::shared_ptr<FieldCodec> Make() {
-        return std::make_shared<FieldCodec>(FieldCodec{
-            FieldKind::Int, "integer",
-            [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                if (v.is_number_integer()) {
-                    *static_cast<M*>(f) = static_cast<M>(v.get<long long>());
-                } else if (v.is_number_float() &&
-                           v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))) {
-                    *static_cast<M*>(f) = static_cast<M>(v.get<double>());
-                } else {
-                    ExpectError(ctx, "an integer", v);
-                }
-            },
-            nullptr});
+        return std::make_shared<FieldCodec>(
+            FieldCodec{FieldKind::Int, "integer",
+                       [](void* f, const nlohmann::json& v, LoadContext& ctx) {
+                           // A number the field cannot hold is refused, not wrapped round to another value.
+                           constexpr auto lo = std::numeric_limits<M>::min();
+                           constexpr auto hi = std::numeric_limits<M>::max();
+                           const auto inRange = [&](auto x) {
+                               return std::cmp_greater_equal(x, lo) && std::cmp_less_equal(x, hi);
+                           };
+                           const auto rangeError = [&] {
+                               ctx.Error("expected an integer from " + std::to_string(lo) + " to " +
+                                         std::to_string(hi) + ", found " + v.dump());
+                           };
+                           if (v.is_number_unsigned()) {
+                               const auto x = v.get<unsigned long long>();
+                               if (!inRange(x)) return rangeError();
+                               *static_cast<M*>(f) = static_cast<M>(x);
+                           } else if (v.is_number_integer()) {
+                               const auto x = v.get<long long>();
+                               if (!inRange(x)) return rangeError();
+                               *static_cast<M*>(f) = static_cast<M>(x);
+                           } else if (v.is_number_float() && std::isfinite(v.get<double>()) &&
+                                      v.get<double>() == std::floor(v.get<double>())) {
+                               const double d = v.get<double>();
+                               if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0))
+                                   return rangeError();
+                               *static_cast<M*>(f) = static_cast<M>(d);
+                           } else {
+                               ExpectError(ctx, "an integer", v);
+                           }
+                       },
+                       nullptr});
     }
 };
 
@@ -456,7 +478,11 @@ template <class T>
 TypeInfo& TypeRegistry::Register(const std::string& name) {
     auto& by = byName();
     auto it = by.find(name);
-    if (it != by.end()) return *it->second;
+    if (it != by.end()) {
+        auto same = byType().find(std::type_index(typeid(T)));
+        if (same == byType().end() || same->second != it->second.get()) DuplicateTypeName(name, typeid(T));
+        return *it->second;
+    }
     auto info = std::make_unique<TypeInfo>(name);
     TypeInfo* raw = info.get();
     if constexpr (std::is_base_of_v<Component, T>) {

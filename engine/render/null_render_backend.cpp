@@ -8,8 +8,7 @@ namespace engine {
 
 namespace {
 uint64_t Key(const Object* o) {
-    ObjectId id = o->id();
-    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+    return o ? o->id().key() : 0;
 }
 }  // namespace
 

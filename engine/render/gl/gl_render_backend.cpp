@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/resources.h"
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
@@ -20,9 +21,7 @@ namespace engine {
 namespace {
 
 uint64_t Key(const Object* o) {
-    if (!o) return 0;
-    ObjectId id = o->id();
-    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+    return o ? o->id().key() : 0;
 }
 
 // The attribute layout every shader file is compiled against (and the built-in
@@ -650,6 +649,9 @@ struct GlRenderBackend::Impl {
         if (g.vao && g.version == m->version() && g.vertexCount == m->vertexCount() &&
             g.indexCount == static_cast<int>(m->triangles.size()))
             return &g;
+        // Out-of-range indices would draw garbage (or read past the buffer): the mesh is not drawn.
+        std::string why;
+        ENGINE_CHECK(m->Validate(&why), "mesh '" + m->name + "' is not drawn: " + why, nullptr);
         const size_t n = m->vertices.size();
         std::vector<MeshVertex> verts(n);
         for (size_t i = 0; i < n; ++i) {
@@ -663,7 +665,7 @@ struct GlRenderBackend::Impl {
         std::vector<uint32_t> idx;
         idx.reserve(m->triangles.size());
         for (int t : m->triangles)
-            idx.push_back(t >= 0 && static_cast<size_t>(t) < n ? static_cast<uint32_t>(t) : 0u);
+            idx.push_back(static_cast<uint32_t>(t));
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
