@@ -133,6 +133,15 @@ void NullRenderBackend::ReleaseTarget(RenderTexture* rt) {
     if (rt) targets_.erase(Key(rt));
 }
 
+// Meshes and textures are read from their CPU copies at each draw: nothing is kept to drop.
+void NullRenderBackend::ReleaseMesh(const Mesh* mesh) {
+    if (mesh) ++stats_.meshReleases;
+}
+
+void NullRenderBackend::ReleaseTexture(const Texture* texture) {
+    if (texture) ++stats_.textureReleases;
+}
+
 Color32 NullRenderBackend::PixelAt(RenderTexture* target, int x, int y) {
     return BufferFor(target).At(x, y);
 }
