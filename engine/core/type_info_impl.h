@@ -118,38 +118,45 @@ struct FieldTraits<bool> {
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
     static std::shared_ptr<FieldCodec> Make() {
-        return std::make_shared<FieldCodec>(
-            FieldCodec{FieldKind::Int, "integer",
-                       [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                           // A number the field cannot hold is refused, not wrapped round to another value.
-                           constexpr auto lo = std::numeric_limits<M>::min();
-                           constexpr auto hi = std::numeric_limits<M>::max();
-                           const auto inRange = [&](auto x) {
-                               return std::cmp_greater_equal(x, lo) && std::cmp_less_equal(x, hi);
-                           };
-                           const auto rangeError = [&] {
-                               ctx.Error("expected an integer from " + std::to_string(lo) + " to " +
-                                         std::to_string(hi) + ", found " + v.dump());
-                           };
-                           if (v.is_number_unsigned()) {
-                               const auto x = v.get<unsigned long long>();
-                               if (!inRange(x)) return rangeError();
-                               *static_cast<M*>(f) = static_cast<M>(x);
-                           } else if (v.is_number_integer()) {
-                               const auto x = v.get<long long>();
-                               if (!inRange(x)) return rangeError();
-                               *static_cast<M*>(f) = static_cast<M>(x);
-                           } else if (v.is_number_float() && std::isfinite(v.get<double>()) &&
-                                      v.get<double>() == std::floor(v.get<double>())) {
-                               const double d = v.get<double>();
-                               if (!(d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0))
-                                   return rangeError();
-                               *static_cast<M*>(f) = static_cast<M>(d);
-                           } else {
-                               ExpectError(ctx, "an integer", v);
-                           }
-                       },
-                       nullptr});
+        return std::make_shared<FieldCodec>(FieldCodec{
+            FieldKind::Int, "integer",
+            [](void* f, const nlohmann::json& v, LoadContext& ctx) {
+                // A number outside the field's type would wrap (or, from a
+                // double, be undefined): it is refused with the range.
+                using Limits = std::numeric_limits<M>;
+                bool inRange = false;
+                M value{};
+                if (v.is_number_unsigned()) {
+                    const auto u = v.get<unsigned long long>();
+                    inRange = u <= static_cast<unsigned long long>(Limits::max());
+                    value = static_cast<M>(u);
+                } else if (v.is_number_integer()) {
+                    const auto n = v.get<long long>();
+                    inRange = (Limits::is_signed || n >= 0) &&
+                              n >= static_cast<long long>(Limits::min()) &&
+                              (n < 0 || static_cast<unsigned long long>(n) <=
+                                            static_cast<unsigned long long>(Limits::max()));
+                    value = static_cast<M>(n);
+                } else if (v.is_number_float()) {
+                    const double d = v.get<double>();
+                    if (!(d == std::floor(d))) {  // also NaN and infinities
+                        ExpectError(ctx, "an integer", v);
+                        return;
+                    }
+                    inRange = d >= static_cast<double>(Limits::min()) && d < static_cast<double>(Limits::max()) + 1.0;
+                    if (inRange) value = static_cast<M>(d);
+                } else {
+                    ExpectError(ctx, "an integer", v);
+                    return;
+                }
+                if (!inRange) {
+                    ctx.Error("expected an integer from " + std::to_string(Limits::min()) + " to " +
+                              std::to_string(Limits::max()) + ", got " + v.dump());
+                    return;
+                }
+                *static_cast<M*>(f) = value;
+            },
+            nullptr});
     }
 };
 
@@ -159,8 +166,10 @@ struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
         return std::make_shared<FieldCodec>(
             FieldCodec{std::is_same_v<M, float> ? FieldKind::Float : FieldKind::Double, "number",
                        [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                           if (v.is_number()) {
+                           if (v.is_number() && std::isfinite(static_cast<M>(v.get<double>()))) {
                                *static_cast<M*>(f) = static_cast<M>(v.get<double>());
+                           } else if (v.is_number()) {
+                               ctx.Error("expected a finite number, got " + v.dump());
                            } else {
                                ExpectError(ctx, "a number", v);
                            }
