@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     std::function<void(Component* self, const std::any& arg)> call;
+    /// The type of the one argument (decayed), or null for a method without one.
+    const std::type_info* argType = nullptr;
 };
 
 class TypeInfo {

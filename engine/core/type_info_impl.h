@@ -469,7 +469,8 @@ void TypeInfo::Method(const std::string& methodName, void (Owner::*fn)()) {
 template <class Owner, class A>
 void TypeInfo::Method(const std::string& methodName, void (Owner::*fn)(A)) {
     using Arg = std::decay_t<A>;
-    methods.push_back(MethodInfo{methodName, [fn, methodName](Component* self, const std::any& arg) {
+    methods.push_back(MethodInfo{methodName,
+                                 [fn, methodName](Component* self, const std::any& arg) {
                                      if (const Arg* a = std::any_cast<Arg>(&arg)) {
                                          (static_cast<Owner*>(self)->*fn)(*a);
                                      } else if (!arg.has_value()) {
@@ -478,7 +479,8 @@ void TypeInfo::Method(const std::string& methodName, void (Owner::*fn)(A)) {
                                          throw std::runtime_error("message " + methodName +
                                                                   ": wrong argument type");
                                      }
-                                 }});
+                                 },
+                                 &typeid(Arg)});
 }
 
 template <class T>
