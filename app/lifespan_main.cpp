@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,10 @@ int CheckResources(const std::string& root) {
         std::printf("check-resources: %zu files under %s, all load\n", files, root.c_str());
         return 0;
     }
-    std::printf("check-resources: %zu of %zu files failed\n", failures.size(), files);
+    std::set<std::string> failed;  // a file can fail in several places
+    for (auto& f : failures)
+        failed.insert(f.substr(0, f.find(": ")));
+    std::printf("check-resources: %zu of %zu files failed\n", failed.size(), files);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -465,6 +467,76 @@ TEST(StoreDamage, UnreadableStoredValuesAreLoggedOncePerKey) {
     EXPECT_EQ(cap.Count("key 'LevelNum' holds 99999999999, outside the range of an int"), 1u);
     EXPECT_EQ(cap.Count("key 'genNum' holds a string"), 1u) << "once per key, whatever kind is asked";
     EXPECT_EQ(s->GetString("genNum"), "lots");
+}
+
+TEST(StoreDamage, CheckpointsEmptyTheLogAndWaitForTheEndOfABatch) {
+    Folder folder;
+    const std::string db = folder.Path("prefs.sqlite");
+    auto s = SettingsStore::OpenFile(db);
+    s->SetInt("genNum", 1);
+    ASSERT_GT(fs::file_size(db + "-wal"), 0u);
+    EXPECT_TRUE(s->Checkpoint());
+    EXPECT_EQ(fs::file_size(db + "-wal"), 0u);
+    {
+        SettingsBatch batch(s.get());
+        s->SetInt("genNum", 2);
+        EXPECT_TRUE(s->Checkpoint());
+        EXPECT_TRUE(s->Backup());
+        EXPECT_FALSE(fs::exists(SettingsStore::BackupPath(db))) << "nothing of an open batch is copied";
+    }
+    EXPECT_EQ(fs::file_size(db + "-wal"), 0u) << "done once the batch committed";
+    auto copy = SettingsStore::OpenFile(SettingsStore::BackupPath(db));
+    EXPECT_EQ(copy->GetInt("genNum"), 2) << "the backup holds the batch";
+    // A store that is not saved has nothing to do.
+    EXPECT_TRUE(SettingsStore::InMemory()->Checkpoint());
+    EXPECT_TRUE(SettingsStore::InMemory()->Backup());
+}
+
+TEST(StoreDamage, AKillDuringACheckpointOrABackupLosesNothingAcknowledged) {
+    // A child writes k<i> = i, reports i, then checkpoints and backs up after
+    // every write; killed at random moments, most of them inside those steps.
+    Folder folder;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> killAfterUs(0, 20000);
+    int rounds = 0, restored = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        const std::string db = folder.Path("r" + std::to_string(round) + "/prefs.sqlite");
+        int acks[2];
+        ASSERT_EQ(pipe(acks), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(acks[0]);
+            auto s = SettingsStore::OpenFile(db);
+            for (int i = 0;; ++i) {
+                s->SetInt("k" + std::to_string(i), i);
+                if (write(acks[1], &i, sizeof i) != sizeof i) _exit(1);
+                s->Checkpoint();
+                s->Backup();
+            }
+        }
+        close(acks[1]);
+        int last = -1, v = 0;
+        if (read(acks[0], &v, sizeof v) == sizeof v) last = v;
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
+        kill(pid, SIGKILL);
+        WaitExit(pid);
+        while (read(acks[0], &v, sizeof v) == sizeof v)
+            last = v;
+        close(acks[0]);
+        rounds += last >= 0;
+        log::Capture cap;
+        auto s = SettingsStore::OpenFile(db);
+        restored += cap.Contains("restored");
+        EXPECT_FALSE(cap.Contains("not a usable")) << "a kill leaves a sound file";
+        for (int i = 0; i <= last; ++i)
+            ASSERT_EQ(s->GetInt("k" + std::to_string(i), -1), i) << "k" << i;
+    }
+    EXPECT_GE(rounds, 12);
+    EXPECT_EQ(restored, 0) << "a killed store never reads older than its backup";
 }
 
 TEST(DataDirLock, OneHolderAtATimeAndTheLockDiesWithItsProcess) {
