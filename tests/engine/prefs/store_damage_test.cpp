@@ -151,7 +151,8 @@ void Garbage(const std::string& path) {
 
 enum class Expect {
     Latest,         ///< nothing lost, nothing said
-    Checkpointed,   ///< at least what the last checkpoint held, nothing said
+    Checkpointed,   ///< at least what the last checkpoint held (a cut log looks like a torn write)
+    CheckpointedAndSaid,  ///< as above, and the damaged log is reported and kept
     BackupRestored  ///< the file went aside and the backup came back, both said
 };
 
@@ -203,11 +204,13 @@ TEST(StoreDamage, EveryKindOfDamageResumesFromTheLastLevelChangeOrLater) {
         // The log holds only what came after the last checkpoint: damage to
         // it can cost those writes and nothing before them.
         {"log: header flipped", [](const std::string& db) { FlipByte(db + "-wal", 20, 0x01); },
-         Expect::Checkpointed},
-        {"log: frame flipped", [](const std::string& db) { FlipByte(db + "-wal", 32 + 24 + 100, 0x08); },
-         Expect::Checkpointed},
+         Expect::CheckpointedAndSaid},
+        {"log: first frame flipped", [](const std::string& db) { FlipByte(db + "-wal", 32 + 24 + 100, 0x08); },
+         Expect::CheckpointedAndSaid},
+        {"log: frame header flipped", [](const std::string& db) { FlipByte(db + "-wal", 32 + 2, 0x01); },
+         Expect::CheckpointedAndSaid},
         {"log: cut", [](const std::string& db) { Cut(db + "-wal", 0.5); }, Expect::Checkpointed},
-        {"log: garbage", [](const std::string& db) { Garbage(db + "-wal"); }, Expect::Checkpointed},
+        {"log: garbage", [](const std::string& db) { Garbage(db + "-wal"); }, Expect::CheckpointedAndSaid},
         {"log: removed", [](const std::string& db) { fs::remove(db + "-wal"); }, Expect::Checkpointed},
         // Shared memory is rebuilt from the log by the first connection.
         {"shared memory: flipped", [](const std::string& db) { FlipByte(db + "-shm", 10, 0x22); }, Expect::Latest},
@@ -240,6 +243,15 @@ TEST(StoreDamage, EveryKindOfDamageResumesFromTheLastLevelChangeOrLater) {
             case Expect::Checkpointed:
                 EXPECT_TRUE(Same(p, kLatest) || Same(p, kAtCheckpoint));
                 break;
+            case Expect::CheckpointedAndSaid: {
+                EXPECT_TRUE(Same(p, kAtCheckpoint));
+                EXPECT_TRUE(cap.Contains("the write-ahead log of " + db + " is damaged"));
+                bool kept = false;
+                for (const auto& e : fs::directory_iterator(folder.dir()))
+                    kept |= e.path().filename().string().rfind("prefs.sqlite-wal.damaged-", 0) == 0;
+                EXPECT_TRUE(kept) << "a copy of the damaged log is kept";
+                break;
+            }
             case Expect::BackupRestored:
                 EXPECT_TRUE(Same(p, kAtBackup));
                 EXPECT_TRUE(cap.Contains("is not a usable settings database")) << "the damage is reported";
