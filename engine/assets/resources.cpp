@@ -55,8 +55,8 @@ bool ReadFile(const std::string& file, std::string& out) {
 /// resource root: a link out of the folder would let content read any file.
 bool InsideRoot(const fs::path& file) {
     std::error_code ec;
-    fs::path root = fs::canonical(S().root, ec);
-    if (ec) return false;
+    fs::path root(S().root);  // made canonical by SetRoot, unless that failed
+    if (!root.is_absolute()) root = fs::weakly_canonical(root, ec);
     fs::path real = fs::canonical(file, ec);
     if (ec) return false;
     auto r = root.begin();
@@ -137,9 +137,9 @@ std::string Resources::FindFile(const std::string& path) {
     for (const std::string& ext : KnownExtensions()) {
         fs::path f = base;
         f += ext;
-        if (fs::is_regular_file(f, ec)) return f.string();
+        if (fs::is_regular_file(f, ec)) return InsideRoot(f) ? f.string() : std::string();
     }
-    if (base.has_extension() && fs::is_regular_file(base, ec)) return base.string();
+    if (base.has_extension() && fs::is_regular_file(base, ec) && InsideRoot(base)) return base.string();
     return {};
 }
 
