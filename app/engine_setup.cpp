@@ -24,8 +24,10 @@
 #include "engine/ui/ui_world.h"
 #include "fx/register_types.h"
 #include "game/register_types.h"
+#include "net/register_types.h"
 #include "params/register_types.h"
 #include "ui/register_types.h"
+#include "util/register_types.h"
 
 void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();
@@ -36,10 +38,12 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
     engine::RegisterAnimTypes();
+    RegisterUtilTypes();
     RegisterDataTypes();
     RegisterParamsTypes();
     RegisterCoreTypes();
     RegisterFxTypes();
+    RegisterNetTypes();
     RegisterUiKitTypes();
     RegisterGameTypes();
     RegisterAppTypes();
