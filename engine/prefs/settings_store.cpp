@@ -835,6 +835,9 @@ bool SettingsStore::BackupLocked() {
     int rc = sqlite3_open_v2(fresh.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return fail(dst, dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc));
+    // The copy is synced once, below, before it is put in place; a copy cut
+    // short is never renamed. Syncs of its own would only cost time.
+    sqlite3_exec(dst, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* copy = sqlite3_backup_init(dst, "main", db_, "main");
     if (!copy) return fail(dst, sqlite3_errmsg(dst));
     rc = sqlite3_backup_step(copy, -1);
