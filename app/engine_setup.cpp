@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/register_types.h"
+#include "audio/engine_sound_pool.h"
+#include "audio/register_types.h"
 #include "core/register_types.h"
 #include "data/register_types.h"
 #include "engine/anim/anim_system.h"
@@ -45,6 +47,7 @@ void RegisterAllTypes() {
     RegisterFxTypes();
     RegisterNetTypes();
     RegisterUiKitTypes();
+    RegisterAudioKitTypes();
     RegisterGameTypes();
     RegisterAppTypes();
 }
@@ -81,6 +84,8 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     }
     engine::InstallUi(engine);
     engine::InstallAudio(engine, !headless);
+    // No Android here: effects handed to the sound pool play through the engine's audio.
+    InstallEngineSoundPool(engine);
     engine::InstallAnim(engine);
 }
 
