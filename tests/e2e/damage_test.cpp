@@ -131,7 +131,7 @@ TEST_F(Damage, TheCheckerReportsEveryBrokenResourceSetWithFileAndJsonPath) {
          {"FAIL Level/prefab/month.json: /root/", "builtin/cubez"}},
         {"dangling sound",
          [](const fs::path& r) { return Edit(r / "scenes/Game.json", "\"sound/shot\"", "\"sound/none\""); },
-         {"FAIL scenes/Game.json: /roots/", "/shot: ", "sound/none"}},
+         {"FAIL scenes/Game.json: /roots/", ": no resource at \"sound/none\""}},
         {"dangling level",
          [](const fs::path& r) {
              return Edit(r / "config/LevelPrefabConfig.json", "Level/LevelsHandMade/Level05", "Level/LevelsHandMade/Level99");
