@@ -94,6 +94,7 @@ const char* JsonTypeName(const nlohmann::json& v) {
 
 void ReadFields(const TypeInfo& info, void* self, const nlohmann::json& obj, LoadContext& ctx,
                 const std::vector<std::string>& skipKeys) {
+    const size_t errorsBefore = ctx.errors.size();
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const std::string& key = it.key();
         bool skip = false;
@@ -108,7 +109,8 @@ void ReadFields(const TypeInfo& info, void* self, const nlohmann::json& obj, Loa
         }
         f->codec->read(f->access(self), it.value(), ctx);
     }
-    if (info.check) info.check(self, ctx);
+    // Values that failed to read are already reported; checking what they left would repeat it.
+    if (info.check && ctx.errors.size() == errorsBefore) info.check(self, ctx);
 }
 
 void RemapFields(const TypeInfo& info, void* self, const RefRemap& remap) {
