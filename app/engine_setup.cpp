@@ -26,6 +26,7 @@
 #include "engine/ui/ui_world.h"
 #include "fx/register_types.h"
 #include "game/register_types.h"
+#include "net/register_types.h"
 #include "params/register_types.h"
 #include "ui/register_types.h"
 #include "util/register_types.h"
@@ -44,6 +45,7 @@ void RegisterAllTypes() {
     RegisterParamsTypes();
     RegisterCoreTypes();
     RegisterFxTypes();
+    RegisterNetTypes();
     RegisterUiKitTypes();
     RegisterAudioKitTypes();
     RegisterGameTypes();
