@@ -87,6 +87,7 @@ void ReadFields(const TypeInfo& info, void* self, const nlohmann::json& obj, Loa
         }
         f->codec->read(f->access(self), it.value(), ctx);
     }
+    if (info.check) info.check(self, ctx);
 }
 
 void RemapFields(const TypeInfo& info, void* self, const RefRemap& remap) {
