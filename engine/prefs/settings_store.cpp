@@ -770,11 +770,8 @@ void SettingsStore::EndBatch() {
     const bool checkpoint = std::exchange(checkpointAfterBatch_, false);
     if (!std::exchange(batchLost_, false) && RunSql("COMMIT", "committing a batch in")) {
         ++commits_;
-        if (backup) {
-            BackupLocked();
-        } else if (checkpoint) {
-            CheckpointLocked();
-        }
+        if (backup) BackupLocked();
+        if (checkpoint) CheckpointLocked();
         return;
     }
     RollbackIfOpen("rolling back a batch in");
@@ -860,7 +857,8 @@ bool SettingsStore::BackupLocked() {
     if (ec) return fail(nullptr, "cannot put it in place: " + ec.message());
     std::string folder = fs::path(target).parent_path().string();
     SyncPath(folder.empty() ? std::string(".") : folder, true);
-    CheckpointLocked();
+    // No checkpoint here: should the log be lost from now on, the file reads
+    // older than this copy, and the copy comes back.
     return true;
 }
 

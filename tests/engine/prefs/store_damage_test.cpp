@@ -265,6 +265,32 @@ TEST(StoreDamage, EveryKindOfDamageResumesFromTheLastLevelChangeOrLater) {
     }
 }
 
+TEST(StoreDamage, ALevelChangeSurvivesTheLossOfTheLogThroughTheBackup) {
+    // A backup is not followed by a checkpoint: the level change lives in
+    // the log and in the copy. Losing the log brings the copy back.
+    Folder folder;
+    const std::string db = folder.Path("prefs.sqlite");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto s = SettingsStore::OpenFile(db);
+        s->SetInt("genNum", 300);
+        s->Checkpoint();
+        s->SetInts({{"genNum", 150}, {"timeLevel", 1}});
+        s->SetInt("LevelNum", 2);
+        _exit(s->Backup() ? 0 : 2);
+    }
+    ASSERT_EQ(WaitExit(pid), 0);
+    ASSERT_GT(fs::file_size(db + "-wal"), 0u);
+    fs::remove(db + "-wal");
+    log::Capture cap;
+    auto s = SettingsStore::OpenFile(db);
+    EXPECT_EQ(s->GetInt("LevelNum", 1), 2);
+    EXPECT_EQ(s->GetInt("genNum"), 150);
+    EXPECT_EQ(s->GetInt("timeLevel"), 1);
+    EXPECT_TRUE(cap.Contains("holds older progress than its backup"));
+}
+
 TEST(StoreDamage, ADamagedBackupIsIgnoredWithALineAndReplacedByTheNextOne) {
     Folder folder;
     const std::string db = folder.Path("prefs.sqlite");
