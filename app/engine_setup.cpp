@@ -26,6 +26,7 @@
 #include "game/register_types.h"
 #include "params/register_types.h"
 #include "ui/register_types.h"
+#include "util/register_types.h"
 
 void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();
@@ -36,6 +37,7 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
     engine::RegisterAnimTypes();
+    RegisterUtilTypes();
     RegisterDataTypes();
     RegisterParamsTypes();
     RegisterCoreTypes();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,178 +146,262 @@ engine::RunStats RunInWindow(engine::Engine& eng, engine::SdlPlatform& window, c
     return stats;
 }
 
-}  // namespace
-
-int LifespanMain(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string error;
-    auto parsed = ParseCommandLine(args, error);
-    if (!parsed) {
-        std::fprintf(stderr, "lifespan: %s\n", error.c_str());
-        return 2;
-    }
-    LaunchOptions opt = *parsed;
-    if (opt.help) {
-        std::fputs(HelpText().c_str(), stdout);
-        return 0;
-    }
-    if (!opt.logFile.empty()) engine::log::SetFile(opt.logFile);
-    std::string root = ResourceRoot(opt);
-    if (!fs::is_directory(root)) {
-        std::fprintf(stderr, "lifespan: the resource folder '%s' does not exist (see --resources)\n",
-                     root.c_str());
-        return 2;
-    }
-    if (opt.checkResources) return CheckResources(root);
-    if (!opt.screenshotFrames.empty() && opt.screenshot.empty()) {
-        std::fprintf(stderr, "lifespan: --screenshot-frames needs --screenshot NAME.png to name the files\n");
-        return 2;
-    }
-
-    // The built-in player plays in the window when there is one to show.
-    bool headless = opt.headless || (opt.autoplay > 0 && !HaveDisplay());
+/// What a run of the program plays on: a window, or none (headless).
+struct Display {
+    bool headless = true;
     std::shared_ptr<engine::SdlPlatform> window;
-    if (!headless) {
+};
+
+/// Chooses headless or windowed and opens the window; nullopt (with `code`)
+/// when a window was needed and none can be had.
+std::optional<Display> OpenDisplay(const LaunchOptions& opt, int& code) {
+    Display d;
+    // The built-in player plays in the window when there is one to show.
+    d.headless = opt.headless || (opt.autoplay > 0 && !HaveDisplay());
+    if (!d.headless) {
         if (!HaveDisplay()) {
             std::fprintf(stderr,
                          "lifespan: no display found (DISPLAY is not set). Run 'lifespan --headless' or "
                          "'lifespan --headless --autoplay 5' to play without a window.\n");
-            return 1;
+            code = 1;
+            return std::nullopt;
         }
         engine::SdlPlatformOptions windowOptions;
         if (opt.windowWidth > 0) {
             windowOptions.width = opt.windowWidth;
             windowOptions.height = opt.windowHeight;
         }
-        window = engine::SdlPlatform::Create(windowOptions);
-        if (!window && opt.autoplay > 0) {
+        d.window = engine::SdlPlatform::Create(windowOptions);
+        if (!d.window && opt.autoplay > 0) {
             // The built-in player needs no one to look: it plays on without the window.
             std::fprintf(stderr,
                          "lifespan: no window could be opened (see the log line above); autoplay runs "
                          "headless\n");
-            headless = true;
-        } else if (!window) {
+            d.headless = true;
+        } else if (!d.window) {
             std::fprintf(stderr,
                          "lifespan: no display could be opened (see the log line above). Run 'lifespan "
                          "--headless' or 'lifespan --headless --autoplay 5' to play without a window.\n");
-            return 1;
+            code = 1;
+            return std::nullopt;
         }
     }
-    if (headless && !opt.screenshot.empty())
+    if (d.headless && !opt.screenshot.empty())
         std::fprintf(stderr,
                      "lifespan: --screenshot needs a window in this build (there is no headless renderer "
                      "yet); no picture will be written\n");
-    engine::Application::SetHeadless(headless);
+    engine::Application::SetHeadless(d.headless);
+    return d;
+}
 
-    std::string dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
+/// The player's files: the lock that keeps the data folder to this process,
+/// and the settings store in it.
+struct Profile {
+    std::unique_ptr<engine::DataDirLock> lock;
+    std::unique_ptr<engine::SettingsStore> store;
+};
+
+/// Locks the data folder and opens the store in it; nullopt (with `code`)
+/// when another instance has the folder: two writers would each overwrite
+/// the other's progress, so this one never writes.
+std::optional<Profile> OpenProfile(const LaunchOptions& opt, bool windowed, int& code) {
+    const std::string dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
+    Profile p;
+    engine::DataDirLock::Outcome outcome{};
+    std::string why;
+    p.lock = engine::DataDirLock::Acquire(dataDir, outcome, why);
+    if (outcome == engine::DataDirLock::Outcome::InUse) {
+        const std::string text = "The profile in " + dataDir +
+                                 " is in use by another lifespan. Close that one first (or give this one "
+                                 "another --data-dir).";
+        std::fprintf(stderr, "lifespan: %s\n", text.c_str());
+        if (windowed) engine::ShowMessageBox("lifespan", text);
+        code = 3;
+        return std::nullopt;
+    }
+    if (!p.lock) engine::log::Error("lifespan: the data folder cannot be locked ({}); playing on", why);
     engine::Application::SetDataPath(dataDir);
-    auto store = engine::SettingsStore::OpenFile(engine::SettingsStorePath(dataDir));
-    engine::PlayerPrefs::SetStore(store.get());
+    p.store = engine::SettingsStore::OpenFile(engine::SettingsStorePath(dataDir));
+    return p;
+}
 
+/// Headless frames to run: as asked, or for autoplay ten minutes of play per run at most.
+long long HeadlessFrames(const LaunchOptions& opt) {
+    if (opt.frames >= 0) return opt.frames;
+    if (opt.autoplay <= 0) return 600;
+    const double perRun = std::ceil(600.0 / static_cast<double>(opt.frameTime));
+    return static_cast<long long>(perRun) * opt.autoplay;
+}
+
+/// The scripted input of --taps and the built-in player; null when neither is used.
+std::shared_ptr<engine::ScriptedInput> MakeScriptedInput(const LaunchOptions& opt) {
+    if (opt.taps.empty() && opt.autoplay <= 0) return nullptr;
+    auto scripted = std::make_shared<engine::ScriptedInput>();
+    // --taps: the primary pointer pressed on exactly those frames (the first frame is 1).
+    for (int f : opt.taps)
+        scripted->Tap(f, engine::Vector2(360.0f, 640.0f));
+    return scripted;
+}
+
+/// The run tracer of --trace; installed before the scene loads, so that what
+/// its creation sends is traced too.
+std::unique_ptr<RunTracer> MakeTracer(engine::Engine& eng, const LaunchOptions& opt) {
+    if (!opt.trace) return nullptr;
+    if (std::fabs(opt.frameTime - 0.02f) > 1e-6f)
+        std::fprintf(stderr,
+                     "lifespan: --trace counts physics steps; with --frame-time %g a frame is not "
+                     "one step (use --frame-time 0.02 to match steps and frames)\n",
+                     static_cast<double>(opt.frameTime));
+    return RunTracer::Install(eng, stdout);
+}
+
+/// Loads the first scene: a person starts at the splash and taps through the
+/// title screen; a scripted run (the built-in player, taps, a trace, a chosen
+/// level) starts in the game scene, where its frames and steps are counted.
+bool StartScene(const LaunchOptions& opt) {
+    const bool scriptedRun = opt.autoplay > 0 || !opt.taps.empty() || opt.trace || opt.level > 0;
+    std::string scene = !opt.scene.empty() ? opt.scene : (scriptedRun ? GameSceneName() : StartSceneName());
+    if (!engine::SceneManager::LoadScene(scene)) {
+        std::fprintf(stderr, "lifespan: cannot start: scene '%s' is missing or broken (see the log above)\n",
+                     scene.c_str());
+        return false;
+    }
+    if (opt.level > 0) {
+        // The level flow has read the stored number on creation; the level
+        // itself is built on the first frame, from the number set here. It
+        // is not stored: the stored number moves only with a next press.
+        if (LevelInfoConfig* flow = LevelInfoConfig::instance.get()) {
+            flow->info.LevelNum = opt.level;
+        } else {
+            std::fprintf(stderr, "lifespan: --level %d: scene '%s' has no level flow; ignored\n", opt.level,
+                         scene.c_str());
+        }
+    }
+    return true;
+}
+
+/// Plays in the window: screenshots, fixed frames, frame statistics.
+engine::RunStats PlayInWindow(engine::Engine& eng, engine::SdlPlatform& window, const LaunchOptions& opt,
+                              int& code) {
+    engine::FrameStats frameStats;
+    if (auto* timed = eng.GetService<engine::TimedRenderBackend>())
+        frameStats.takeBackendSeconds = [timed] { return timed->TakeSeconds(); };
+    int shots = 0;
+    std::vector<int> shotFrames = opt.screenshotFrames;
+    if (!shotFrames.empty()) AddScreenshotFrames(eng, window, opt.screenshot, shotFrames, shots);
+    // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
+    const int rate = engine::Application::targetFrameRate;
+    if (opt.frameTimeSet) engine::Application::targetFrameRate = 0;
+    engine::RunStats stats =
+        RunInWindow(eng, window, shotFrames.empty() ? opt.screenshot : std::string(), opt.frames, code,
+                    opt.frameStats ? &frameStats : nullptr, opt.frameTimeSet ? opt.frameTime : 0.0f);
+    engine::Application::targetFrameRate = rate;
+    for (int& f : shotFrames)
+        f = std::max(f, 1);
+    std::sort(shotFrames.begin(), shotFrames.end());
+    shotFrames.erase(std::unique(shotFrames.begin(), shotFrames.end()), shotFrames.end());
+    if (shots < static_cast<int>(shotFrames.size())) {
+        std::fprintf(stderr, "lifespan: %d of the %zu screenshot frames were written\n", shots,
+                     shotFrames.size());
+        code = 1;
+    }
+    if (opt.frameStats) std::fputs(frameStats.Report().c_str(), stdout);
+    return stats;
+}
+
+/// The summary lines at the end of a run of the program.
+void Report(const engine::RunStats& stats, const AutoPlayer* bot) {
+    if (bot) {
+        double speedup = stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0;
+        std::printf("summary runs=%d sim_seconds=%.2f wall_seconds=%.3f speedup=%.0f\n", bot->runsDone,
+                    stats.simulatedSeconds, stats.wallSeconds, speedup);
+    }
+    std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n", stats.frames,
+                stats.simulatedSeconds, stats.wallSeconds, stats.maxFrameWallSeconds * 1000.0);
+}
+
+/// Builds the engine, loads the first scene and plays it to the end.
+int PlayGame(const LaunchOptions& opt, const std::string& root, const Display& display) {
     RegisterAllTypes();
     // Every draw of the game and the toolkit comes from this one source.
     if (opt.seedSet) RandomHelper::SetSeed(static_cast<int>(opt.seed));
     int code = 0;
-    {
-        engine::Engine eng;
-        engine::Resources::SetRoot(root);
-        if (window) InstallWindow(eng, window);
-        // --taps: the primary pointer pressed on exactly those frames (the first frame is 1).
-        std::shared_ptr<engine::ScriptedInput> scripted;
-        if (!opt.taps.empty() || opt.autoplay > 0) scripted = std::make_shared<engine::ScriptedInput>();
-        if (!opt.taps.empty()) {
-            for (int f : opt.taps)
-                scripted->Tap(f, engine::Vector2(360.0f, 640.0f));
+    engine::Engine eng;
+    engine::Resources::SetRoot(root);
+    if (display.window) InstallWindow(eng, display.window);
+    std::shared_ptr<engine::ScriptedInput> scripted = MakeScriptedInput(opt);
+    InstallModules(eng, display.headless, scripted);
+    // Nobody looks at a headless frame: skip the draw lists (particles still run).
+    if (auto* rw = eng.GetService<engine::RenderWorld>(); rw && display.headless) rw->drawCameras = false;
+    std::unique_ptr<RunTracer> tracer = MakeTracer(eng, opt);
+    if (!StartScene(opt)) {
+        code = 1;
+    } else {
+        AutoPlayer* bot = nullptr;
+        if (opt.autoplay > 0) {
+            bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+            bot->input = scripted;
+            bot->runsWanted = opt.autoplay;
         }
-        InstallModules(eng, headless, scripted);
-        // Nobody looks at a headless frame: skip the draw lists (particles still run).
-        if (auto* rw = eng.GetService<engine::RenderWorld>(); rw && headless) rw->drawCameras = false;
-        // Before the scene loads, so that what its creation sends is traced too.
-        std::unique_ptr<RunTracer> tracer;
-        if (opt.trace) {
-            if (std::fabs(opt.frameTime - 0.02f) > 1e-6f)
-                std::fprintf(stderr,
-                             "lifespan: --trace counts physics steps; with --frame-time %g a frame is not "
-                             "one step (use --frame-time 0.02 to match steps and frames)\n",
-                             static_cast<double>(opt.frameTime));
-            tracer = RunTracer::Install(eng, stdout);
-        }
-        // A person starts at the splash and taps through the title screen; a scripted
-        // run (the built-in player, taps, a trace, a chosen level) starts in the game
-        // scene, where its frames and steps are counted.
-        const bool scriptedRun = opt.autoplay > 0 || !opt.taps.empty() || opt.trace || opt.level > 0;
-        std::string scene =
-            !opt.scene.empty() ? opt.scene : (scriptedRun ? GameSceneName() : StartSceneName());
-        bool loaded = engine::SceneManager::LoadScene(scene);
-        if (loaded && opt.level > 0) {
-            // The level flow has read the stored number on creation; the level
-            // itself is built on the first frame, from the number set here. It
-            // is not stored: the stored number moves only with a next press.
-            if (LevelInfoConfig* flow = LevelInfoConfig::instance.get()) {
-                flow->info.LevelNum = opt.level;
-            } else {
-                std::fprintf(stderr, "lifespan: --level %d: scene '%s' has no level flow; ignored\n",
-                             opt.level, scene.c_str());
-            }
-        }
-        if (!loaded) {
-            std::fprintf(stderr,
-                         "lifespan: cannot start: scene '%s' is missing or broken (see the log above)\n",
-                         scene.c_str());
-            code = 1;
+        engine::RunStats stats;
+        if (display.window) {
+            stats = PlayInWindow(eng, *display.window, opt, code);
         } else {
-            engine::RunStats stats;
-            AutoPlayer* bot = nullptr;
-            if (opt.autoplay > 0) {
-                bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
-                bot->input = scripted;
-                bot->runsWanted = opt.autoplay;
-            }
-            if (window) {
-                engine::FrameStats frameStats;
-                if (auto* timed = eng.GetService<engine::TimedRenderBackend>())
-                    frameStats.takeBackendSeconds = [timed] { return timed->TakeSeconds(); };
-                int shots = 0;
-                std::vector<int> shotFrames = opt.screenshotFrames;
-                if (!shotFrames.empty()) AddScreenshotFrames(eng, *window, opt.screenshot, shotFrames, shots);
-                // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
-                const int rate = engine::Application::targetFrameRate;
-                if (opt.frameTimeSet) engine::Application::targetFrameRate = 0;
-                stats = RunInWindow(eng, *window, shotFrames.empty() ? opt.screenshot : std::string(),
-                                    opt.frames, code, opt.frameStats ? &frameStats : nullptr,
-                                    opt.frameTimeSet ? opt.frameTime : 0.0f);
-                engine::Application::targetFrameRate = rate;
-                for (int& f : shotFrames)
-                    f = std::max(f, 1);
-                std::sort(shotFrames.begin(), shotFrames.end());
-                shotFrames.erase(std::unique(shotFrames.begin(), shotFrames.end()), shotFrames.end());
-                if (shots < static_cast<int>(shotFrames.size())) {
-                    std::fprintf(stderr, "lifespan: %d of the %zu screenshot frames were written\n", shots,
-                                 shotFrames.size());
-                    code = 1;
-                }
-                if (opt.frameStats) std::fputs(frameStats.Report().c_str(), stdout);
-            } else {
-                if (opt.frameStats)
-                    std::fprintf(stderr,
-                                 "lifespan: --frame-stats times windowed runs; this run is headless\n");
-                // Autoplay runs until the player has played its runs (ten minutes of play per run at most).
-                long long frames =
-                    opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 36000LL * opt.autoplay : 600);
-                stats = engine::RunHeadless(eng, frames, opt.frameTime);
-            }
-            if (bot) {
-                double speedup = stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0;
-                std::printf("summary runs=%d sim_seconds=%.2f wall_seconds=%.3f speedup=%.0f\n",
-                            bot->runsDone, stats.simulatedSeconds, stats.wallSeconds, speedup);
-            }
-            std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
-                        stats.frames, stats.simulatedSeconds, stats.wallSeconds,
-                        stats.maxFrameWallSeconds * 1000.0);
+            if (opt.frameStats)
+                std::fprintf(stderr, "lifespan: --frame-stats times windowed runs; this run is headless\n");
+            stats = engine::RunHeadless(eng, HeadlessFrames(opt), opt.frameTime);
         }
-        tracer.reset();
-        engine::Resources::Clear();
+        Report(stats, bot);
     }
+    tracer.reset();
+    engine::Resources::Clear();
+    return code;
+}
+
+/// Checks of the parsed options that need the resource folder or each other;
+/// 0 when the game can start.
+int CheckStart(const LaunchOptions& opt, const std::string& root) {
+    if (!fs::is_directory(root)) {
+        std::fprintf(stderr, "lifespan: the resource folder '%s' does not exist (see --resources)\n",
+                     root.c_str());
+        return 2;
+    }
+    if (!opt.screenshotFrames.empty() && opt.screenshot.empty()) {
+        std::fprintf(stderr, "lifespan: --screenshot-frames needs --screenshot NAME.png to name the files\n");
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int LifespanMain(int argc, char** argv) {
+    std::string error;
+    auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) {
+        std::fprintf(stderr, "lifespan: %s\n", error.c_str());
+        return 2;
+    }
+    const LaunchOptions& opt = *parsed;
+    if (opt.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (!opt.logFile.empty() && !engine::log::SetFile(opt.logFile)) {
+        std::fprintf(stderr, "lifespan: the log file '%s' cannot be written\n", opt.logFile.c_str());
+        return 2;
+    }
+    const std::string root = ResourceRoot(opt);
+    if (opt.checkResources) return fs::is_directory(root) ? CheckResources(root) : CheckStart(opt, root);
+    if (int bad = CheckStart(opt, root)) return bad;
+
+    int code = 0;
+    std::optional<Display> display = OpenDisplay(opt, code);
+    if (!display) return code;
+    std::optional<Profile> profile = OpenProfile(opt, display->window != nullptr, code);
+    if (!profile) return code;
+    engine::PlayerPrefs::SetStore(profile->store.get());
+    code = PlayGame(opt, root, *display);
     engine::PlayerPrefs::SetStore(nullptr);
     return code;
 }

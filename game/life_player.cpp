@@ -303,7 +303,7 @@ void LifePlayer::HandleContact(engine::Collider* other) {
         engine::Engine::Get().Destroy(pickup);
     } else if (obj->CompareTag("wall")) {
         if (!other->enabled()) return;  // met once already
-        engine::log::Info("wall={}", obj->name);
+        engine::log::Debug("wall={}", obj->name);
         other->SetEnabled(false);
         liveTime.Update(kWallLife);
         if (moveSpeedPluse > 0.0f) moveSpeedPluse *= kWallBonusKeep;
