@@ -20,13 +20,14 @@
 #include "game/event_dispacher.h"
 #include "game/game_event_str.h"
 #include "game/game_model.h"
-#include "game/game_sounds.h"
 #include "game/level_info_config.h"
 #include "game/level_road_creator.h"
 #include "game/player_info.h"
 #include "game/run_observer.h"
+#include "game/run_sounds.h"
 #include "game/v_camera_change.h"
 #include "game/year.h"
+#include "ui/ui_press.h"
 
 using engine::Vector3;
 
@@ -152,7 +153,8 @@ void LifePlayer::YearProbe() {
 }
 
 void LifePlayer::TryTap() {
-    if (!engine::Input::GetMouseButtonDown(0)) return;
+    // A tap on a control (the speaker button) is not a jump.
+    if (!engine::Input::GetMouseButtonDown(0) || IsPressOnUiControl()) return;
     RunObserver* observer = RunObserver::Current();
     if (isJumping || liveTime.IsColdDown() || jumpTime < 1.0f) {
         if (observer) observer->OnTap(*this, false);
@@ -161,7 +163,7 @@ void LifePlayer::TryTap() {
     isJumping = true;
     upSign = 1.0f;
     jumpTime -= 1.0f;
-    GameSounds::Play(GameSound::Jump);
+    RunSounds::Play(RunSounds::jump);
     if (observer) observer->OnTap(*this, true);
     GameEvent::send(GameEventStr::flushJumpBarUI);
 }
@@ -248,7 +250,7 @@ void LifePlayer::Die(Vector3 p) {
     if (model)
         if (auto* anim = model->GetComponentInChildren<engine::Animator>()) anim->Play("Dead", 0, 0.0f);
     CreateEffect(kDeathSmoke, Vector3(modelPos.x, modelPos.y + 0.3f, modelPos.z), nullptr);
-    GameSounds::Play(GameSound::Death);
+    RunSounds::Play(RunSounds::death);
 
     if (PlayerInfo* info = PlayerInfo::instance.get()) {
         info->AddGen(getGen());
@@ -265,8 +267,8 @@ void LifePlayer::CreateType(int vType) {
         CompmentHelper::GetOrAddCompment<GameModel>(old)->FadeOut();
         modelObj.reset();
     }
-    modelType = vType;
-    showingModelType = vType;
+    // The type is recorded only once its model is there: a type without a template
+    // is not reported as shown.
     engine::SceneObject* model = ResourceHelper::LoadRes(fmt::format("{}{:02d}", kModelPrefix, vType));
     if (!model) return;
     model->transform()->SetParent(transform(), false);
@@ -281,6 +283,8 @@ void LifePlayer::CreateType(int vType) {
     model->transform()->SetLocalPosition(offset);
     modelObj = engine::Ref<engine::SceneObject>(model);
     CompmentHelper::GetOrAddCompment<GameModel>(model)->FadeIn();
+    modelType = vType;
+    showingModelType = vType;
     if (RunObserver* o = RunObserver::Current()) o->OnModel(*this, vType);
 }
 
@@ -295,7 +299,7 @@ void LifePlayer::HandleContact(engine::Collider* other) {
     if (obj->CompareTag("item")) {
         if (obj->destroyPending()) return;  // already taken through another collider this step
         CreateEffect(kItemEffect, p, transform());
-        GameSounds::Play(GameSound::PickUp);
+        RunSounds::Play(RunSounds::eat);
         jumpTime += 1.0f;
         if (RunObserver* o = RunObserver::Current()) o->OnItem(*this);
         GameEvent::send(GameEventStr::flushJumpBarUI);
@@ -309,7 +313,7 @@ void LifePlayer::HandleContact(engine::Collider* other) {
         if (moveSpeedPluse > 0.0f) moveSpeedPluse *= kWallBonusKeep;
         if (RunObserver* o = RunObserver::Current()) o->OnWall(*this, obj->name);
         CreateEffect(kWallEffect, Vector3(p.x, p.y, p.z + 0.9f), nullptr);
-        GameSounds::Play(GameSound::Wall);
+        RunSounds::Play(RunSounds::wall);
         engine::Engine::Get().Destroy(obj);
     }
 }
