@@ -121,9 +121,13 @@ void EventDispacher::Deliver(std::string_view eventKey, Listeners* list, F&& inv
     if (sendObserver_ && !eventKey.empty()) sendObserver_(eventKey);
     if (!list) return;
     DeliveryScope scope(*this);
+    // Every change to the list moves its version, and a moved version ends
+    // the walk, so the list's storage stands still while it is walked.
     const uint64_t version = list->version;
-    for (size_t i = 0; i < list->handles.size(); ++i) {
-        invoke(*list->handles[i]);
+    const std::shared_ptr<GameHandler>* handles = list->handles.data();
+    const size_t n = list->handles.size();
+    for (size_t i = 0; i < n; ++i) {
+        invoke(*handles[i]);
         if (list->version != version) throw EventCollectionModified(std::string(eventKey));
     }
 }
