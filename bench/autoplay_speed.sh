@@ -6,12 +6,14 @@
 #   bench/autoplay_speed.sh [BUILD_DIR] [CORE] [REPEATS] [DISK_DIR]
 # The disk store keeps every durability step of the store (WAL, synchronous=FULL,
 # one commit per write). DISK_DIR must be on a real disk (default: $HOME).
+# LIFESPAN_ARGS adds flags to every run (for instance "--resources DIR").
 set -eu
 build=${1:-build/release}
 core=${2:-9}
 repeats=${3:-5}
 disk=${4:-$HOME}
 bin="$build/app/lifespan"
+[ -x "$build/lifespan" ] && bin="$build/lifespan"
 [ -x "$bin" ] || { echo "no $bin (build the release preset first)" >&2; exit 1; }
 run_set() {
     label=$1 base=$2
@@ -19,7 +21,7 @@ run_set() {
     i=0
     while [ "$i" -lt "$repeats" ]; do
         dir=$(mktemp -d "$base/lifespan-autoplay.XXXXXX")
-        line=$(taskset -c "$core" "$bin" --headless --autoplay 10 --seed 7 --data-dir "$dir" | grep '^summary')
+        line=$(taskset -c "$core" "$bin" --headless --autoplay 10 --seed 7 --data-dir "$dir" ${LIFESPAN_ARGS:-} 2>/dev/null | grep '^summary')
         rm -rf "$dir"
         s=$(echo "$line" | sed 's/.*speedup=\([0-9.]*\).*/\1/')
         echo "$label run $i: $line"

@@ -2,6 +2,7 @@
 //   BM_SendNobody          an event nobody listens to (one hash lookup)
 //   BM_Send/N              an event to N plain subscribers through the bus
 //   BM_SendShortName/N     the same with a short name (as the game's own names are)
+//   BM_SendKey/N           the same with an interned name (a GameEventKey, as GameEventStr's are)
 //   BM_PlainFunctions/N    the same N calls over a vector of std::function (the baseline)
 //   BM_HashLookup          one listener found by a short name in a hash map of names to
 //                          std::function, then called (the 1-listener baseline)
@@ -87,6 +88,24 @@ void BM_SendShortName(benchmark::State& state) {
 }
 BENCHMARK(BM_SendShortName)->Arg(1)->Arg(10);
 
+void BM_SendKey(benchmark::State& state) {
+    auto& bus = EventDispacher::GetInstance();
+    const int n = static_cast<int>(state.range(0));
+    const GameEventKey key("GE_BenchKey" + std::to_string(n));
+    static long long hits = 0;
+    while (bus.ListenerCount(key) < static_cast<size_t>(n))
+        bus.addListener(key, [] { ++hits; });
+    bus.send(key);
+    const long long before = g_allocs;
+    for (auto _ : state) {
+        bus.send(key);
+        benchmark::DoNotOptimize(hits);
+    }
+    ReportAllocs(state, before);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SendKey)->Arg(1)->Arg(10);
+
 struct NameHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -162,6 +181,8 @@ int main(int argc, char** argv) {
                                  {"BM_Send/1", "BM_HashLookup"},
                                  {"BM_SendShortName/1", "BM_HashLookup"},
                                  {"BM_SendShortName/10", "BM_PlainFunctions/10"},
+                                 {"BM_SendKey/1", "BM_HashLookup"},
+                                 {"BM_SendKey/10", "BM_PlainFunctions/10"},
                                  {"BM_Send/10", "BM_PlainFunctions/10"},
                                  {"BM_ThreadHelper/4/real_time", "BM_ThreadHelper/1/real_time"}});
 }

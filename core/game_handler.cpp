@@ -38,17 +38,7 @@ GameHandler::GameHandler(ActionIntList vaction, std::shared_ptr<IntList> parList
 GameHandler::GameHandler(ActionFloatList vaction, std::shared_ptr<FloatList> parList)
     : parFloat(std::move(parList)), actionFloat(std::move(vaction)), Type(kFloatList) {}
 
-struct GameHandler::Running {
-    explicit Running(const GameHandler& h) : self(const_cast<GameHandler&>(h)) { ++self.running_; }
-    ~Running() {
-        if (--self.running_ == 0 && self.dropPending_) self.DropCallbacks();
-    }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-    GameHandler& self;
-};
-
-void GameHandler::Invoke() const {
+void GameHandler::InvokeOther() const {
     if (IsOwnerGone() || dropPending_) return;
     Running running(*this);
     switch (Type) {

@@ -67,7 +67,14 @@ public:
     [[nodiscard]] bool IsOwnerGone() const { return owner.id().valid() && !owner; }
 
     /// The no-argument form; list kinds get their bound list itself.
-    void Invoke() const;
+    void Invoke() const {
+        // The plain kind is what the event bus holds; it runs without a call
+        // into the other kinds' dispatch.
+        if (Type != kPlain) return InvokeOther();
+        if (IsOwnerGone() || dropPending_) return;
+        Running running(*this);
+        if (action) action();
+    }
     /// Typed forms: a list handle of the matching type gets a fresh list of
     /// its bound parameters followed by `para`; a one-parameter handle gets
     /// `para`'s first element; any other handle runs in its no-argument form.
@@ -87,7 +94,16 @@ public:
     static void SetUnsubscriber(Unsubscriber fn);
 
 private:
-    struct Running;
+    struct Running {
+        explicit Running(const GameHandler& h) : self(const_cast<GameHandler&>(h)) { ++self.running_; }
+        ~Running() {
+            if (--self.running_ == 0 && self.dropPending_) self.DropCallbacks();
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        GameHandler& self;
+    };
+    void InvokeOther() const;
     void DropCallbacks();
     /// Depth of Invoke calls under way; a callback that clears its own handle
     /// must not destroy itself while it runs, so the drop waits for the end.

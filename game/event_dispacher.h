@@ -14,6 +14,7 @@
 
 #include "core/game_handler.h"
 #include "engine/core/object.h"
+#include "game/game_event_key.h"
 
 /// Thrown to the sender when a callback added or removed a handle of the very
 /// event being delivered; delivery stopped after that callback.
@@ -41,6 +42,11 @@ public:
                      std::function<void()> vaction);
     /// Appends the handle; an empty name is ignored. Duplicates are kept.
     void addListener(std::string_view eventKey, std::shared_ptr<GameHandler> handle);
+    /// The same three, by an interned name.
+    void addListener(const GameEventKey& eventKey, std::function<void()> vaction);
+    void addListener(const GameEventKey& eventKey, engine::Ref<engine::Object> owner,
+                     std::function<void()> vaction);
+    void addListener(const GameEventKey& eventKey, std::shared_ptr<GameHandler> handle);
     /// Removes every occurrence of that very handle (identity) from the name's list.
     void removeListener(std::string_view eventKey, const GameHandler& handle);
     void removeListener(std::string_view eventKey, const std::shared_ptr<GameHandler>& handle) {
@@ -50,7 +56,14 @@ public:
     /// Runs every handle of the name in its no-argument form. An empty name
     /// or a name nobody listens to does nothing (one lookup, no allocation).
     void send(std::string_view eventKey);
+    /// The same by an interned name: no hashing, no comparing of text.
+    void send(const GameEventKey& eventKey);
     static void sendEvent(std::string_view eventKey) { GetInstance().send(eventKey); }
+    static void sendEvent(const GameEventKey& eventKey) { GetInstance().send(eventKey); }
+
+    /// The slot of a name, made on first use (what a GameEventKey holds); the
+    /// key keeps the returned view of the bus's own copy of the name.
+    static uint32_t Intern(std::string_view eventKey, std::string_view* storedName);
     void sendWithStringPar(std::string_view eventKey, engine::Ref<engine::Object> obj,
                            const GameHandler::StringList& para);
     void sendWithIntPar(std::string_view eventKey, engine::Ref<engine::Object> obj,
@@ -77,6 +90,8 @@ private:
         std::vector<std::shared_ptr<GameHandler>> handles;
         /// Bumped on every change, so a delivery can tell its list was touched.
         uint64_t version = 0;
+        /// A handle was added once under the name (the list then exists for good).
+        bool listed = false;
     };
     struct NameHash {
         using is_transparent = void;
@@ -85,14 +100,24 @@ private:
 
     struct DeliveryScope;
 
-    Listeners* Find(std::string_view eventKey);
+    /// The name's list, or null when nobody ever subscribed to it.
+    Listeners* Find(std::string_view eventKey) const;
+    Listeners* Find(const GameEventKey& eventKey) const {
+        Listeners* l = eventKey.slot() < lists_.size() ? lists_[eventKey.slot()].get() : nullptr;
+        return l && l->listed ? l : nullptr;
+    }
+    Listeners& ListAt(uint32_t slot);
+    void Add(Listeners& list, std::shared_ptr<GameHandler> handle);
     template <class F>
-    void Deliver(std::string_view eventKey, F&& invoke);
+    void Deliver(std::string_view eventKey, Listeners* list, F&& invoke);
     /// Removes the handles `pred` picks, keeping the order of the rest; true when any went.
     template <class Pred>
     bool Drop(Listeners& list, Pred&& pred);
 
-    std::unordered_map<std::string, Listeners, NameHash, std::equal_to<>> eventHandleMap;
+    /// Every name ever used, to its slot; the lists by slot. Slots never move,
+    /// so a key made once stays good for the process.
+    std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> eventHandleMap;
+    std::vector<std::unique_ptr<Listeners>> lists_;
     int deliveryDepth_ = 0;
     std::function<void(std::string_view)> sendObserver_;
     /// Handles removed during a delivery, alive until the outermost delivery ends.
@@ -112,4 +137,12 @@ public:
         EventDispacher::GetInstance().addListener(key, owner, std::move(act));
     }
     static void send(std::string_view key) { EventDispacher::GetInstance().send(key); }
+    static void addListener(const GameEventKey& key, std::function<void()> act) {
+        EventDispacher::GetInstance().addListener(key, std::move(act));
+    }
+    static void addListener(const GameEventKey& key, engine::Ref<engine::Object> owner,
+                            std::function<void()> act) {
+        EventDispacher::GetInstance().addListener(key, owner, std::move(act));
+    }
+    static void send(const GameEventKey& key) { EventDispacher::GetInstance().send(key); }
 };

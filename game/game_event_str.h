@@ -1,24 +1,25 @@
 #pragma once
 // Names of the game's events. The string is what travels: `StopGamePlaying`
-// holds "GE_StopGamePlay".
-#include <string_view>
+// holds "GE_StopGamePlay". Each constant is interned once at start-up and
+// carries its slot on the bus, so sending one never hashes its text.
+#include "game/game_event_key.h"
 
 struct GameEventStr {
-    static constexpr std::string_view AddWoodNum = "GE_AddWoodNum";
-    static constexpr std::string_view flushLevelModelShow = "GE_flushLevelModelShow";
-    static constexpr std::string_view flushPlayerStartPosInLevel = "GE_flushPlayerStartPosInLevel";
-    static constexpr std::string_view cameraSetToSlow = "GE_cameraSetToSlow";
-    static constexpr std::string_view flushJumpBarUI = "GE_flushJumpBarUI";
-    static constexpr std::string_view flushPlayerData = "GE_flushPlayerData";
-    static constexpr std::string_view flushLevelNum = "GE_flushLevelNum";
-    static constexpr std::string_view flushLevelUP = "GE_flushLevelUP";
-    static constexpr std::string_view ClearOldLevelData = "GE_ClearOldLevelData";
-    static constexpr std::string_view WoodCreateBrige = "GE_WoodCreateBrige";
-    static constexpr std::string_view WoodCreateBuilding = "GE_WoodCreateBuilding";
-    static constexpr std::string_view ShowNextUI = "GE_ShowNextUI";
-    static constexpr std::string_view ShowRetryUI = "GE_ShowRetryUI";
-    static constexpr std::string_view StopGamePlaying = "GE_StopGamePlay";
-    static constexpr std::string_view EXPObuildingRed = "GE_EXPObuildingRed";
-    static constexpr std::string_view ReStartGame = "GE_ReStartGame";
-    static constexpr std::string_view FlushLevelProgressUI = "GE_FlushLevelProgressUI";
+    static inline const GameEventKey AddWoodNum{"GE_AddWoodNum"};
+    static inline const GameEventKey flushLevelModelShow{"GE_flushLevelModelShow"};
+    static inline const GameEventKey flushPlayerStartPosInLevel{"GE_flushPlayerStartPosInLevel"};
+    static inline const GameEventKey cameraSetToSlow{"GE_cameraSetToSlow"};
+    static inline const GameEventKey flushJumpBarUI{"GE_flushJumpBarUI"};
+    static inline const GameEventKey flushPlayerData{"GE_flushPlayerData"};
+    static inline const GameEventKey flushLevelNum{"GE_flushLevelNum"};
+    static inline const GameEventKey flushLevelUP{"GE_flushLevelUP"};
+    static inline const GameEventKey ClearOldLevelData{"GE_ClearOldLevelData"};
+    static inline const GameEventKey WoodCreateBrige{"GE_WoodCreateBrige"};
+    static inline const GameEventKey WoodCreateBuilding{"GE_WoodCreateBuilding"};
+    static inline const GameEventKey ShowNextUI{"GE_ShowNextUI"};
+    static inline const GameEventKey ShowRetryUI{"GE_ShowRetryUI"};
+    static inline const GameEventKey StopGamePlaying{"GE_StopGamePlay"};
+    static inline const GameEventKey EXPObuildingRed{"GE_EXPObuildingRed"};
+    static inline const GameEventKey ReStartGame{"GE_ReStartGame"};
+    static inline const GameEventKey FlushLevelProgressUI{"GE_FlushLevelProgressUI"};
 };

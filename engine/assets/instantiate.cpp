@@ -13,6 +13,7 @@ namespace {
 
 std::unique_ptr<SceneObject> CopyNode(const SceneObject& src, RefRemap& remap) {
     auto copy = SceneObject::CreateDetached(src.name);
+    copy->Reserve(src.components().size(), src.childCount());
     copy->tag = src.tag;
     copy->layer = src.layer;
     copy->SetActiveSelfRaw(src.activeSelf());
@@ -59,11 +60,20 @@ SceneObject* Place(std::unique_ptr<SceneObject> tree, Transform* parent) {
     return obj;
 }
 
+// Entries of the remap of a copy of `o`: the objects and their components.
+size_t CountEntries(const SceneObject& o) {
+    size_t n = 1 + o.components().size();
+    for (auto& ch : o.children())
+        n += CountEntries(*ch);
+    return n;
+}
+
 }  // namespace
 
 std::unique_ptr<SceneObject> CloneTree(const SceneObject& source, RefRemap* remapOut) {
     RefRemap local;
     RefRemap& remap = remapOut ? *remapOut : local;
+    remap.Reserve(CountEntries(source));
     auto copy = CopyNode(source, remap);
     RemapTree(copy.get(), remap);
     return copy;

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/ref_snapshot.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -38,7 +39,7 @@ void Engine::Activate(SceneObject* obj) {
     // re-checked after each call.
     Ref<SceneObject> self(obj);
     if (!obj->inScene() || !obj->activeInHierarchy()) return;
-    std::vector<Ref<Component>> comps;
+    RefSnapshot<Component> comps;
     comps.reserve(obj->components().size());
     for (auto& c : obj->components())
         comps.emplace_back(c.get());
@@ -55,7 +56,7 @@ void Engine::Activate(SceneObject* obj) {
         if (c->enabled() && !c->state().enableCalled && !c->state().destroyed) CallOnEnable(c);
         if (!self || !obj->activeInHierarchy()) return;
     }
-    std::vector<Ref<SceneObject>> kids;
+    RefSnapshot<SceneObject> kids;
     kids.reserve(obj->childCount());
     for (auto& ch : obj->children())
         kids.emplace_back(ch.get());
@@ -67,7 +68,7 @@ void Engine::Activate(SceneObject* obj) {
 
 void Engine::Deactivate(SceneObject* obj) {
     Ref<SceneObject> self(obj);
-    std::vector<Ref<Component>> comps;
+    RefSnapshot<Component> comps;
     for (auto& c : obj->components())
         comps.emplace_back(c.get());
     for (auto& ref : comps) {
@@ -76,7 +77,7 @@ void Engine::Deactivate(SceneObject* obj) {
         if ((c = ref.get()) && coroutines_->count()) coroutines_->StopAll(c);
     }
     if (!self) return;
-    std::vector<Ref<SceneObject>> kids;
+    RefSnapshot<SceneObject> kids;
     for (auto& ch : obj->children())
         kids.emplace_back(ch.get());
     for (auto& k : kids)
@@ -210,7 +211,7 @@ void Engine::RunDestruction() {
 }
 
 namespace {
-void CollectSubtree(SceneObject* o, std::vector<Ref<SceneObject>>& out) {
+void CollectSubtree(SceneObject* o, RefSnapshot<SceneObject>& out) {
     out.emplace_back(o);
     for (auto& ch : o->children())
         CollectSubtree(ch.get(), out);
@@ -223,7 +224,7 @@ void Engine::DestroyObjectNow(SceneObject* obj) {
     obj->MarkDestroyPending();
     if (obj->inScene() && obj->activeInHierarchy()) {
         // Disable calls first, as when the object is deactivated.
-        std::vector<Ref<SceneObject>> all;
+        RefSnapshot<SceneObject> all;
         CollectSubtree(obj, all);
         for (auto& r : all) {
             SceneObject* o = r.get();
@@ -235,13 +236,13 @@ void Engine::DestroyObjectNow(SceneObject* obj) {
         }
         if (!self) return;
     }
-    std::vector<Ref<SceneObject>> all;
+    RefSnapshot<SceneObject> all;
     CollectSubtree(obj, all);
     for (auto& r : all) {
         SceneObject* o = r.get();
         if (!o) continue;
         o->MarkDestroyPending();
-        std::vector<Ref<Component>> comps;
+        RefSnapshot<Component> comps;
         for (auto& c : o->components())
             comps.emplace_back(c.get());
         for (auto& cr : comps) {

@@ -12,6 +12,7 @@
 namespace engine {
 
 SceneObject::SceneObject(Key, std::string n) : name(std::move(n)) {
+    components_.reserve(2);  // the transform and, mostly, one more
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     transform_ = t.get();

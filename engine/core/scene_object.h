@@ -106,6 +106,11 @@ public:
     void RefreshActiveInHierarchy();  ///< recomputes the flag of this subtree
     void SetSceneRecursive(Scene* s);
     std::vector<std::unique_ptr<SceneObject>>& childrenMutable() { return children_; }
+    /// Room for this many components (the transform included) and children.
+    void Reserve(size_t components, size_t children) {
+        components_.reserve(components);
+        children_.reserve(children);
+    }
     int SiblingIndex() const;
 };
 

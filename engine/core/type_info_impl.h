@@ -3,12 +3,14 @@
 // types (it brings in nlohmann/json).
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
@@ -56,13 +58,32 @@ struct LoadContext {
 };
 
 /// Old id -> new object, for repointing references inside a cloned tree.
+/// Source object to copy, for one clone. Filled in one go, then only read: a
+/// flat list sorted on the first look-up (one allocation, not one per entry).
 struct RefRemap {
-    std::unordered_map<uint64_t, Object*> map;
-    void Add(const Object* from, Object* to) { map[from->id().key()] = to; }
-    [[nodiscard]] Object* Find(ObjectId id) const {
-        auto it = map.find(id.key());
-        return it == map.end() ? nullptr : it->second;
+    static uint64_t Key(ObjectId id) { return id.key(); }
+    void Reserve(size_t n) { entries_.reserve(n); }
+    void Add(const Object* from, Object* to) {
+        entries_.emplace_back(Key(from->id()), to);
+        sorted_ = false;
     }
+    [[nodiscard]] Object* Find(ObjectId id) const {
+        if (!sorted_) {
+            // The last entry of a key wins, as an assignment would.
+            std::stable_sort(entries_.begin(), entries_.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            sorted_ = true;
+        }
+        const uint64_t k = Key(id);
+        auto it = std::upper_bound(entries_.begin(), entries_.end(), k,
+                                   [](uint64_t key, const auto& e) { return key < e.first; });
+        if (it == entries_.begin() || (it - 1)->first != k) return nullptr;
+        return (it - 1)->second;
+    }
+
+private:
+    mutable std::vector<std::pair<uint64_t, Object*>> entries_;
+    mutable bool sorted_ = true;
 };
 
 const char* JsonTypeName(const nlohmann::json& v);

@@ -348,3 +348,55 @@ TEST_F(EventBus, TheSendWatcherSeesEverySendInOrderBeforeItsDeliveryUntilRemoved
 }
 
 }  // namespace
+
+namespace {
+
+// A key and the plain string of the same name are one list, whichever came
+// first; the delivery rules hold for sends by key as they do by string.
+TEST_F(EventBus, InternedKeysAndStringsOfOneNameShareTheList) {
+    const std::string name = Name("shared");
+    bus.addListener(name, Note("by string"));
+    const GameEventKey key(name);
+    EXPECT_EQ(key, name);
+    EXPECT_EQ(std::string_view(key), name);
+    bus.addListener(key, Note("by key"));
+    GameEvent::addListener(key, Note("facade"));
+    EXPECT_EQ(bus.ListenerCount(name), 3u);
+    bus.send(key);
+    GameEvent::send(name);
+    EXPECT_EQ(log, (V{"by string", "by key", "facade", "by string", "by key", "facade"}));
+    // A second key of the name is the same slot.
+    EXPECT_EQ(GameEventKey(name).slot(), key.slot());
+
+    // A key made for a name nobody listens to makes no list and sends nothing.
+    const GameEventKey nobody(Name("nobody"));
+    bus.send(nobody);
+    EXPECT_FALSE(bus.HasList(nobody));
+    const GameEventKey empty("");
+    bus.addListener(empty, Note("never"));
+    bus.send(empty);
+    EXPECT_FALSE(bus.HasList(""));
+
+    // Depth-first and "collection was modified" by key.
+    log.clear();
+    const GameEventKey outer(Name("outer")), inner(Name("inner"));
+    bus.addListener(outer, [&] {
+        log.push_back("o1");
+        bus.send(inner);
+    });
+    bus.addListener(outer, [&] {
+        log.push_back("o2");
+        bus.addListener(outer, Note("added"));
+    });
+    bus.addListener(outer, Note("o3"));
+    bus.addListener(inner, Note("i1"));
+    try {
+        bus.send(outer);
+        ADD_FAILURE() << "no error reported";
+    } catch (const EventCollectionModified& e) {
+        EXPECT_EQ(e.eventKey(), outer.name());
+    }
+    EXPECT_EQ(log, (V{"o1", "i1", "o2"}));
+}
+
+}  // namespace
