@@ -71,6 +71,10 @@ void BM_RawStream(benchmark::State& state) {
     std::vector<uint8_t> buffer(2097152);
     for (auto _ : state) {
         int fd = ConnectRaw(server->port());
+        if (fd < 0) {
+            state.SkipWithError("cannot connect to the loopback server");
+            break;
+        }
         size_t total = 0;
         for (;;) {
             ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
@@ -78,7 +82,7 @@ void BM_RawStream(benchmark::State& state) {
             total += static_cast<size_t>(n);
         }
         ::close(fd);
-        if (total != stream.size()) state.SkipWithError("short read");
+        if (total != stream.size()) state.SkipWithError("the raw read ended short of the stream");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
 }

@@ -134,7 +134,7 @@ void ChatSocket::asyncread(const std::shared_ptr<Connection>& c) {
     std::string error = c->stream->BeginRead(
         c->state.buffer.data(), c->state.buffer.size(),
         [this, c](const std::string& result, size_t n) { ReadCallBack(c, result, n); });
-    if (!error.empty()) engine::log::Warn("{}", error);
+    if (!error.empty() && !c->closed) engine::log::Warn("{}", error);
 }
 
 void ChatSocket::ReadCallBack(const std::shared_ptr<Connection>& c, const std::string& error, size_t n) {

@@ -168,7 +168,8 @@ void CustomSocket::asyncread(const std::shared_ptr<Connection>& c) {
     std::string error = c->stream->BeginRead(
         c->state.buffer.data(), c->state.buffer.size(),
         [this, c](const std::string& result, size_t n) { TCPReadCallBack(c, result, n); });
-    if (!error.empty()) engine::log::Warn("连接服务端失败{}", error);
+    // A connection closed meanwhile (from another thread) is no failure.
+    if (!error.empty() && !c->closed) engine::log::Warn("连接服务端失败{}", error);
 }
 
 void CustomSocket::TCPReadCallBack(const std::shared_ptr<Connection>& c, const std::string& error, size_t n) {

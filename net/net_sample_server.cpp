@@ -182,6 +182,10 @@ struct NetSampleServer::Impl {
         timePort = port == 0 ? http.bind_to_any_port("127.0.0.1") : (http.bind_to_port("127.0.0.1", port) ? port : -1);
         if (timePort <= 0) return Fail("cannot listen on 127.0.0.1:" + std::to_string(port) + " for the time service");
         httpThread = std::thread([this] { http.listen_after_bind(); });
+        // httplib's stop() does nothing before its loop runs: a Stop right
+        // after Start would otherwise leave the thread to wait forever.
+        for (int i = 0; i < 2000 && !http.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return true;
     }
 };
