@@ -172,3 +172,56 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
     }
     return o;
 }
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ArgsFromQuery(const std::string& query) {
+    // The flags that take no value: "trace=1" (or "trace") turns one on, "trace=0" leaves it off.
+    static const char* const kSwitches[] = {"help", "headless", "check-resources", "trace", "frame-stats"};
+    std::vector<std::string> args;
+    size_t start = !query.empty() && query[0] == '?' ? 1 : 0;
+    while (start < query.size()) {
+        size_t cut = query.find('&', start);
+        std::string item = query.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+        start = cut == std::string::npos ? query.size() : cut + 1;
+        if (item.empty()) continue;
+        const size_t eq = item.find('=');
+        const std::string key = PercentDecode(item.substr(0, eq));
+        const bool hasValue = eq != std::string::npos;
+        const std::string value = hasValue ? PercentDecode(item.substr(eq + 1)) : std::string();
+        bool isSwitch = false;
+        for (const char* k : kSwitches)
+            isSwitch = isSwitch || key == k;
+        if (isSwitch) {
+            if (!hasValue || value.empty() || value == "1" || value == "true" || value == "yes") args.push_back("--" + key);
+            continue;
+        }
+        args.push_back("--" + key);
+        if (hasValue) args.push_back(value);
+    }
+    return args;
+}

@@ -23,6 +23,7 @@
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/timed_render_backend.h"
+#include "engine/prefs/keep_data_folder.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
@@ -108,41 +109,98 @@ void AddScreenshotFrames(engine::Engine& eng, engine::SdlPlatform& window, const
         1000);
 }
 
-/// The game in the window until it closes (or `frames` frames); with a
-/// screenshot path the last frame is written there as PNG.
-engine::RunStats RunInWindow(engine::Engine& eng, engine::SdlPlatform& window, const std::string& screenshot,
-                             long long frames, int& code, engine::FrameStats* frameStats = nullptr,
-                             float fixedFrameTime = 0.0f) {
+/// Everything a run of the game holds, on the heap: in the page the frames
+/// run after LifespanMain has returned (the browser's frame callback).
+struct Session {
+    LaunchOptions opt;
+    std::string root;
+    bool headless = false;
+    std::shared_ptr<engine::SdlPlatform> window;
+    std::unique_ptr<engine::SettingsStore> store;
+    std::unique_ptr<engine::Engine> eng;
+    std::shared_ptr<engine::ScriptedInput> scripted;
+    std::unique_ptr<RunTracer> tracer;
+    AutoPlayer* bot = nullptr;
+    int code = 0;
+    // The window's run.
+    engine::FrameStats frameStats;
+    std::unique_ptr<engine::WindowedRun> run;
     engine::FramePixels shot;
-    long long frame = 0;
-    if (!screenshot.empty()) {
-        // Read in the last end-of-frame hook, after everything is drawn and before
-        // the swap (afterwards the back buffer is undefined). With --frames N only
-        // frame N is read; without, every frame, so closing the window keeps the last.
-        eng.AddHook(
-            engine::Phase::EndOfFrame,
-            [&] {
-                if (frames < 0 || frame == frames - 1) shot = window.ReadPixels();
-                ++frame;
-            },
-            1000);
+    long long shotFrame = 0;
+    int shots = 0;
+    std::vector<int> shotFrames;
+    std::string lastFrameShot;  ///< --screenshot without --screenshot-frames: the last frame
+    int savedRate = -1;
+};
+
+/// With a screenshot path the last frame (or frame --frames) is read in the
+/// last end-of-frame hook, after everything is drawn and before the swap
+/// (afterwards the back buffer is undefined).
+void ReadLastFrame(Session& s) {
+    if (s.lastFrameShot.empty()) return;
+    s.eng->AddHook(
+        engine::Phase::EndOfFrame,
+        [&s] {
+            if (s.opt.frames < 0 || s.shotFrame == s.opt.frames - 1) s.shot = s.window->ReadPixels();
+            ++s.shotFrame;
+        },
+        1000);
+}
+
+void WriteLastFrame(Session& s) {
+    if (s.lastFrameShot.empty()) return;
+    const std::string& path = s.lastFrameShot;
+    if (s.shot.empty()) {
+        std::fprintf(stderr, "lifespan: no frame was drawn, so no screenshot was written to '%s'\n",
+                     path.c_str());
+        s.code = 1;
+    } else if (engine::SavePng(s.shot, path)) {
+        std::printf("lifespan: wrote the last frame to %s (%d x %d)\n", path.c_str(), s.shot.width,
+                    s.shot.height);
+    } else {
+        std::fprintf(stderr, "lifespan: the screenshot '%s' could not be written (see the log)\n", path.c_str());
+        s.code = 1;
     }
-    engine::RunStats stats = engine::RunWindowed(eng, window, frames, frameStats, fixedFrameTime);
-    if (!screenshot.empty()) {
-        if (shot.empty()) {
-            std::fprintf(stderr, "lifespan: no frame was drawn, so no screenshot was written to '%s'\n",
-                         screenshot.c_str());
-            code = 1;
-        } else if (engine::SavePng(shot, screenshot)) {
-            std::printf("lifespan: wrote the last frame to %s (%d x %d)\n", screenshot.c_str(), shot.width,
-                        shot.height);
-        } else {
-            std::fprintf(stderr, "lifespan: the screenshot '%s' could not be written (see the log)\n",
-                         screenshot.c_str());
-            code = 1;
-        }
+}
+
+void PrintRunSummary(const Session& s, const engine::RunStats& stats) {
+    if (s.bot) {
+        double speedup = stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0;
+        std::printf("summary runs=%d sim_seconds=%.2f wall_seconds=%.3f speedup=%.0f\n", s.bot->runsDone,
+                    stats.simulatedSeconds, stats.wallSeconds, speedup);
     }
-    return stats;
+    std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n", stats.frames,
+                stats.simulatedSeconds, stats.wallSeconds, stats.maxFrameWallSeconds * 1000.0);
+}
+
+/// The end of every run: the summary, then the engine, then the store.
+int EndSession(Session& s) {
+    s.tracer.reset();
+    engine::Resources::Clear();
+    s.run.reset();
+    s.eng.reset();
+    engine::PlayerPrefs::SetStore(nullptr);
+    s.store.reset();
+    return s.code;
+}
+
+/// The windowed part's end: pictures, frame statistics, the summary.
+void EndWindowRun(Session& s) {
+    const engine::RunStats stats = s.run->Finish();
+    engine::Application::targetFrameRate = s.savedRate;
+    WriteLastFrame(s);
+    std::vector<int> wanted = s.shotFrames;
+    for (int& f : wanted)
+        f = std::max(f, 1);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (s.shots < static_cast<int>(wanted.size())) {
+        std::fprintf(stderr, "lifespan: %d of the %zu screenshot frames were written\n", s.shots, wanted.size());
+        s.code = 1;
+    }
+    if (s.opt.frameStats) std::fputs(s.frameStats.Report().c_str(), stdout);
+    PrintRunSummary(s, stats);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -155,13 +213,17 @@ int LifespanMain(int argc, char** argv) {
         std::fprintf(stderr, "lifespan: %s\n", error.c_str());
         return 2;
     }
-    LaunchOptions opt = *parsed;
+    auto session = std::make_shared<Session>();
+    Session& s = *session;
+    s.opt = *parsed;
+    LaunchOptions& opt = s.opt;
     if (opt.help) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
     if (!opt.logFile.empty()) engine::log::SetFile(opt.logFile);
-    std::string root = ResourceRoot(opt);
+    s.root = ResourceRoot(opt);
+    const std::string& root = s.root;
     if (!fs::is_directory(root)) {
         std::fprintf(stderr, "lifespan: the resource folder '%s' does not exist (see --resources)\n",
                      root.c_str());
@@ -174,8 +236,9 @@ int LifespanMain(int argc, char** argv) {
     }
 
     // The built-in player plays in the window when there is one to show.
-    bool headless = opt.headless || (opt.autoplay > 0 && !HaveDisplay());
-    std::shared_ptr<engine::SdlPlatform> window;
+    bool& headless = s.headless;
+    headless = opt.headless || (opt.autoplay > 0 && !HaveDisplay());
+    std::shared_ptr<engine::SdlPlatform>& window = s.window;
     if (!headless) {
         if (!HaveDisplay()) {
             std::fprintf(stderr,
@@ -210,19 +273,22 @@ int LifespanMain(int argc, char** argv) {
 
     std::string dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
     engine::Application::SetDataPath(dataDir);
-    auto store = engine::SettingsStore::OpenFile(engine::SettingsStorePath(dataDir));
-    engine::PlayerPrefs::SetStore(store.get());
+    s.store = engine::SettingsStore::OpenFile(engine::SettingsStorePath(dataDir));
+    engine::PlayerPrefs::SetStore(s.store.get());
 
     RegisterAllTypes();
     // Every draw of the game and the toolkit comes from this one source.
     if (opt.seedSet) RandomHelper::SetSeed(static_cast<int>(opt.seed));
-    int code = 0;
+    int& code = s.code;
     {
-        engine::Engine eng;
+        s.eng = std::make_unique<engine::Engine>();
+        engine::Engine& eng = *s.eng;
+        // In the page the data folder lives in the browser's storage: written back after each commit.
+        engine::KeepDataFolder(eng, *s.store);
         engine::Resources::SetRoot(root);
         if (window) InstallWindow(eng, window);
         // --taps: the primary pointer pressed on exactly those frames (the first frame is 1).
-        std::shared_ptr<engine::ScriptedInput> scripted;
+        std::shared_ptr<engine::ScriptedInput>& scripted = s.scripted;
         if (!opt.taps.empty() || opt.autoplay > 0) scripted = std::make_shared<engine::ScriptedInput>();
         if (!opt.taps.empty()) {
             for (int f : opt.taps)
@@ -232,7 +298,7 @@ int LifespanMain(int argc, char** argv) {
         // Nobody looks at a headless frame: skip the draw lists (particles still run).
         if (auto* rw = eng.GetService<engine::RenderWorld>(); rw && headless) rw->drawCameras = false;
         // Before the scene loads, so that what its creation sends is traced too.
-        std::unique_ptr<RunTracer> tracer;
+        std::unique_ptr<RunTracer>& tracer = s.tracer;
         if (opt.trace) {
             if (std::fabs(opt.frameTime - 0.02f) > 1e-6f)
                 std::fprintf(stderr,
@@ -265,58 +331,40 @@ int LifespanMain(int argc, char** argv) {
                          scene.c_str());
             code = 1;
         } else {
-            engine::RunStats stats;
-            AutoPlayer* bot = nullptr;
+            AutoPlayer*& bot = s.bot;
             if (opt.autoplay > 0) {
                 bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
                 bot->input = scripted;
                 bot->runsWanted = opt.autoplay;
             }
             if (window) {
-                engine::FrameStats frameStats;
                 if (auto* timed = eng.GetService<engine::TimedRenderBackend>())
-                    frameStats.takeBackendSeconds = [timed] { return timed->TakeSeconds(); };
-                int shots = 0;
-                std::vector<int> shotFrames = opt.screenshotFrames;
-                if (!shotFrames.empty()) AddScreenshotFrames(eng, *window, opt.screenshot, shotFrames, shots);
+                    s.frameStats.takeBackendSeconds = [timed] { return timed->TakeSeconds(); };
+                s.shotFrames = opt.screenshotFrames;
+                if (!s.shotFrames.empty()) AddScreenshotFrames(eng, *window, opt.screenshot, s.shotFrames, s.shots);
+                if (s.shotFrames.empty()) s.lastFrameShot = opt.screenshot;
+                ReadLastFrame(s);
                 // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
-                const int rate = engine::Application::targetFrameRate;
+                s.savedRate = engine::Application::targetFrameRate;
                 if (opt.frameTimeSet) engine::Application::targetFrameRate = 0;
-                stats = RunInWindow(eng, *window, shotFrames.empty() ? opt.screenshot : std::string(),
-                                    opt.frames, code, opt.frameStats ? &frameStats : nullptr,
-                                    opt.frameTimeSet ? opt.frameTime : 0.0f);
-                engine::Application::targetFrameRate = rate;
-                for (int& f : shotFrames)
-                    f = std::max(f, 1);
-                std::sort(shotFrames.begin(), shotFrames.end());
-                shotFrames.erase(std::unique(shotFrames.begin(), shotFrames.end()), shotFrames.end());
-                if (shots < static_cast<int>(shotFrames.size())) {
-                    std::fprintf(stderr, "lifespan: %d of the %zu screenshot frames were written\n", shots,
-                                 shotFrames.size());
-                    code = 1;
-                }
-                if (opt.frameStats) std::fputs(frameStats.Report().c_str(), stdout);
-            } else {
-                if (opt.frameStats)
-                    std::fprintf(stderr,
-                                 "lifespan: --frame-stats times windowed runs; this run is headless\n");
-                // Autoplay runs until the player has played its runs (ten minutes of play per run at most).
-                long long frames =
-                    opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 36000LL * opt.autoplay : 600);
-                stats = engine::RunHeadless(eng, frames, opt.frameTime);
+                s.run = std::make_unique<engine::WindowedRun>(eng, *window, opt.frames,
+                                                              opt.frameStats ? &s.frameStats : nullptr,
+                                                              opt.frameTimeSet ? opt.frameTime : 0.0f);
+                // The session is kept by the two calls: in the page they run after this function returns.
+                auto result = std::make_shared<int>(0);
+                engine::DriveFrames([session] { return session->run->Frame(); },
+                                    [session, result] {
+                                        EndWindowRun(*session);
+                                        *result = EndSession(*session);
+                                    });
+                return *result;
             }
-            if (bot) {
-                double speedup = stats.wallSeconds > 0 ? stats.simulatedSeconds / stats.wallSeconds : 0.0;
-                std::printf("summary runs=%d sim_seconds=%.2f wall_seconds=%.3f speedup=%.0f\n",
-                            bot->runsDone, stats.simulatedSeconds, stats.wallSeconds, speedup);
-            }
-            std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
-                        stats.frames, stats.simulatedSeconds, stats.wallSeconds,
-                        stats.maxFrameWallSeconds * 1000.0);
+            if (opt.frameStats)
+                std::fprintf(stderr, "lifespan: --frame-stats times windowed runs; this run is headless\n");
+            // Autoplay runs until the player has played its runs (ten minutes of play per run at most).
+            long long frames = opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 36000LL * opt.autoplay : 600);
+            PrintRunSummary(s, engine::RunHeadless(eng, frames, opt.frameTime));
         }
-        tracer.reset();
-        engine::Resources::Clear();
     }
-    engine::PlayerPrefs::SetStore(nullptr);
-    return code;
+    return EndSession(s);
 }

@@ -88,3 +88,37 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
 }
+
+// The page reads its flags from the URL query.
+TEST(CommandLine, QueryGivesTheSameFlags) {
+    struct Case {
+        const char* query;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"?autoplay=1&seed=7&trace=1&frame-time=0.02",
+         {"--autoplay", "1", "--seed", "7", "--trace", "--frame-time", "0.02"}},
+        {"", {}},
+        {"?", {}},
+        {"trace", {"--trace"}},
+        {"?trace=0&headless=no&frame-stats=yes", {"--frame-stats"}},
+        {"?data-dir=%2Fpersist%2Fx&&scene=samples%2FGallery", {"--data-dir", "/persist/x", "--scene", "samples/Gallery"}},
+        {"?taps=10%2C20", {"--taps", "10,20"}},
+        // A broken escape stays as written; a key with no value is passed on for the parser to refuse.
+        {"?scene=a%2", {"--scene", "a%2"}},
+        {"?frames", {"--frames"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArgsFromQuery(c.query), c.args) << c.query;
+
+    // What the page passes on is read like a command line.
+    auto o = Parse(ArgsFromQuery("?autoplay=1&seed=7&trace=1&frame-time=0.02"));
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->autoplay, 1);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_TRUE(o->trace);
+    EXPECT_TRUE(o->frameTimeSet);
+    std::string err;
+    EXPECT_FALSE(Parse(ArgsFromQuery("?frames"), &err));
+    EXPECT_NE(err.find("--frames needs a value"), std::string::npos) << err;
+}

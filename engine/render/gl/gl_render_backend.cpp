@@ -1,6 +1,6 @@
 #include "engine/render/gl/gl_render_backend.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/gl/glsl_target.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -369,8 +370,16 @@ struct GlRenderBackend::Impl {
 
     // ------------------------------------------------------------ shaders
 
-    bool BuildPass(ShaderProgram& sp, const std::string& body, int pass, std::string& error) {
-        std::string defs = "#version 330 core\n#define PASS " + std::to_string(pass) + "\n";
+    bool BuildPass(ShaderProgram& sp, const std::string& source, int pass, std::string& error) {
+#ifdef LIFESPAN_GLES
+        const bool es = true;
+#else
+        const bool es = false;
+#endif
+        // ES has no uniform initialisers: the file's values are set once the program is linked.
+        std::vector<UniformDefault> defaults;
+        const std::string body = es ? StripUniformInitialisers(source, defaults) : source;
+        std::string defs = GlslHeader(es) + "#define PASS " + std::to_string(pass) + "\n";
         std::string vs = defs + "#define VERTEX 1\n" + kVertexPreamble + kCommonPreamble + "#line 1\n" + body;
         std::string fs =
             defs + "#define FRAGMENT 1\n" + kFragmentPreamble + kCommonPreamble + "#line 1\n" + body;
@@ -409,6 +418,16 @@ struct GlRenderBackend::Impl {
         p.uHasMainTex = glGetUniformLocation(prog, "u_HasMainTex");
         p.uTexelSize = glGetUniformLocation(prog, "_MainTex_TexelSize");
         glUseProgram(prog);
+        for (const UniformDefault& d : defaults) {
+            const GLint at = glGetUniformLocation(prog, d.name.c_str());
+            if (at < 0) continue;
+            const float* v = d.values.data();
+            if (d.type == "int") glUniform1i(at, static_cast<GLint>(v[0]));
+            else if (d.type == "float") glUniform1fv(at, 1, v);
+            else if (d.type == "vec2") glUniform2fv(at, 1, v);
+            else if (d.type == "vec3") glUniform3fv(at, 1, v);
+            else glUniform4fv(at, 1, v);
+        }
         GLint count = 0;
         glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
         int nextUnit = 1;
@@ -1113,7 +1132,7 @@ void GlRenderBackend::Clear(RenderTexture* target, const RectInt& area, bool col
     }
     if (depth) {
         glDepthMask(GL_TRUE);
-        glClearDepth(1.0);
+        glClearDepthf(1.0f);
         bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
     glClear(bits);
@@ -1205,11 +1224,7 @@ bool GlRenderBackend::ReadPixels(RenderTexture* source, const RectInt& area, std
         return false;
     while (glGetError() != GL_NO_ERROR) {
     }
-    if (!source) {
-        GLboolean doubleBuffered = GL_TRUE;
-        glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-        glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
-    }
+    if (!source) ReadWindowColorBuffer();
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
