@@ -217,7 +217,8 @@ std::vector<std::string> ArgsFromQuery(const std::string& query) {
         for (const char* k : kSwitches)
             isSwitch = isSwitch || key == k;
         if (isSwitch) {
-            if (!hasValue || value.empty() || value == "1" || value == "true" || value == "yes") args.push_back("--" + key);
+            if (!hasValue || value.empty() || value == "1" || value == "true" || value == "yes")
+                args.push_back("--" + key);
             continue;
         }
         args.push_back("--" + key);

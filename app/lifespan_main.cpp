@@ -23,8 +23,8 @@
 #include "engine/platform/run_loop.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/timed_render_backend.h"
-#include "engine/prefs/keep_data_folder.h"
 #include "engine/prefs/data_dir.h"
+#include "engine/prefs/keep_data_folder.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
 #include "engine/render/render_world.h"
@@ -158,7 +158,8 @@ void WriteLastFrame(Session& s) {
         std::printf("lifespan: wrote the last frame to %s (%d x %d)\n", path.c_str(), s.shot.width,
                     s.shot.height);
     } else {
-        std::fprintf(stderr, "lifespan: the screenshot '%s' could not be written (see the log)\n", path.c_str());
+        std::fprintf(stderr, "lifespan: the screenshot '%s' could not be written (see the log)\n",
+                     path.c_str());
         s.code = 1;
     }
 }
@@ -169,8 +170,8 @@ void PrintRunSummary(const Session& s, const engine::RunStats& stats) {
         std::printf("summary runs=%d sim_seconds=%.2f wall_seconds=%.3f speedup=%.0f\n", s.bot->runsDone,
                     stats.simulatedSeconds, stats.wallSeconds, speedup);
     }
-    std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n", stats.frames,
-                stats.simulatedSeconds, stats.wallSeconds, stats.maxFrameWallSeconds * 1000.0);
+    std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
+                stats.frames, stats.simulatedSeconds, stats.wallSeconds, stats.maxFrameWallSeconds * 1000.0);
 }
 
 /// The end of every run: the summary, then the engine, then the store.
@@ -195,7 +196,8 @@ void EndWindowRun(Session& s) {
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     if (s.shots < static_cast<int>(wanted.size())) {
-        std::fprintf(stderr, "lifespan: %d of the %zu screenshot frames were written\n", s.shots, wanted.size());
+        std::fprintf(stderr, "lifespan: %d of the %zu screenshot frames were written\n", s.shots,
+                     wanted.size());
         s.code = 1;
     }
     if (s.opt.frameStats) std::fputs(s.frameStats.Report().c_str(), stdout);
@@ -341,7 +343,8 @@ int LifespanMain(int argc, char** argv) {
                 if (auto* timed = eng.GetService<engine::TimedRenderBackend>())
                     s.frameStats.takeBackendSeconds = [timed] { return timed->TakeSeconds(); };
                 s.shotFrames = opt.screenshotFrames;
-                if (!s.shotFrames.empty()) AddScreenshotFrames(eng, *window, opt.screenshot, s.shotFrames, s.shots);
+                if (!s.shotFrames.empty())
+                    AddScreenshotFrames(eng, *window, opt.screenshot, s.shotFrames, s.shots);
                 if (s.shotFrames.empty()) s.lastFrameShot = opt.screenshot;
                 ReadLastFrame(s);
                 // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
@@ -362,7 +365,8 @@ int LifespanMain(int argc, char** argv) {
             if (opt.frameStats)
                 std::fprintf(stderr, "lifespan: --frame-stats times windowed runs; this run is headless\n");
             // Autoplay runs until the player has played its runs (ten minutes of play per run at most).
-            long long frames = opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 36000LL * opt.autoplay : 600);
+            long long frames =
+                opt.frames >= 0 ? opt.frames : (opt.autoplay > 0 ? 36000LL * opt.autoplay : 600);
             PrintRunSummary(s, engine::RunHeadless(eng, frames, opt.frameTime));
         }
     }

@@ -23,8 +23,7 @@ void GlContextInfo::ReadVersion(const std::string& text, int& number, bool& es) 
     size_t i = es ? 9 : 0;
     while (i < text.size() && !std::isdigit(static_cast<unsigned char>(text[i])))
         ++i;
-    if (i + 2 >= text.size() || text[i + 1] != '.' ||
-        !std::isdigit(static_cast<unsigned char>(text[i + 2])))
+    if (i + 2 >= text.size() || text[i + 1] != '.' || !std::isdigit(static_cast<unsigned char>(text[i + 2])))
         return;
     number = (text[i] - '0') * 10 + (text[i + 2] - '0');
 }

@@ -35,8 +35,8 @@ RunStats RunHeadless(Engine& engine, long long frames, float frameTime,
     return stats;
 }
 
-WindowedRun::WindowedRun(Engine& engine, PlatformBackend& backend, long long maxFrames, FrameStats* frameStats,
-                         float fixedFrameTime)
+WindowedRun::WindowedRun(Engine& engine, PlatformBackend& backend, long long maxFrames,
+                         FrameStats* frameStats, float fixedFrameTime)
     : engine_(engine),
       backend_(backend),
       maxFrames_(maxFrames),

@@ -40,7 +40,6 @@ void Fetch(const SplitUrl& target, float timeoutSeconds, WebRequest::Shared& out
     out.Complete(std::move(text), std::move(error), status);
 }
 
-
 }  // namespace
 
 void WebRequest::Shared::Complete(std::string body, std::string failure, long httpStatus) {
@@ -56,8 +55,9 @@ void WebRequest::Shared::Complete(std::string body, std::string failure, long ht
 
 void StartWebTransfer(const std::string&, const SplitUrl& target, float timeoutSeconds,
                       std::shared_ptr<WebRequest::Shared> shared) {
-    std::thread([target, timeoutSeconds, shared = std::move(shared)] { Fetch(target, timeoutSeconds, *shared); })
-        .detach();
+    std::thread([target, timeoutSeconds, shared = std::move(shared)] {
+        Fetch(target, timeoutSeconds, *shared);
+    }).detach();
 }
 
 void WaitForWebTransfer(WebRequest::Shared& shared, float seconds) {

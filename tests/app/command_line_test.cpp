@@ -102,7 +102,8 @@ TEST(CommandLine, QueryGivesTheSameFlags) {
         {"?", {}},
         {"trace", {"--trace"}},
         {"?trace=0&headless=no&frame-stats=yes", {"--frame-stats"}},
-        {"?data-dir=%2Fpersist%2Fx&&scene=samples%2FGallery", {"--data-dir", "/persist/x", "--scene", "samples/Gallery"}},
+        {"?data-dir=%2Fpersist%2Fx&&scene=samples%2FGallery",
+         {"--data-dir", "/persist/x", "--scene", "samples/Gallery"}},
         {"?taps=10%2C20", {"--taps", "10,20"}},
         // A broken escape stays as written; a key with no value is passed on for the parser to refuse.
         {"?scene=a%2", {"--scene", "a%2"}},

@@ -422,11 +422,16 @@ struct GlRenderBackend::Impl {
             const GLint at = glGetUniformLocation(prog, d.name.c_str());
             if (at < 0) continue;
             const float* v = d.values.data();
-            if (d.type == "int") glUniform1i(at, static_cast<GLint>(v[0]));
-            else if (d.type == "float") glUniform1fv(at, 1, v);
-            else if (d.type == "vec2") glUniform2fv(at, 1, v);
-            else if (d.type == "vec3") glUniform3fv(at, 1, v);
-            else glUniform4fv(at, 1, v);
+            if (d.type == "int")
+                glUniform1i(at, static_cast<GLint>(v[0]));
+            else if (d.type == "float")
+                glUniform1fv(at, 1, v);
+            else if (d.type == "vec2")
+                glUniform2fv(at, 1, v);
+            else if (d.type == "vec3")
+                glUniform3fv(at, 1, v);
+            else
+                glUniform4fv(at, 1, v);
         }
         GLint count = 0;
         glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
@@ -868,7 +873,9 @@ struct GlRenderBackend::Impl {
                 idx >= 0 && static_cast<size_t>(idx) < n ? base + static_cast<uint32_t>(idx) : base);
     }
 
-    static bool Opaque(const DrawItem& it) { return it.queue <= RenderQueue::GeometryLast; }
+    static bool Opaque(const DrawItem& it) {
+        return it.queue <= RenderQueue::GeometryLast;
+    }
 
     // True when every pixel of the draw would have alpha 0.
     static bool Transparent(const DrawItem& it) {

@@ -33,7 +33,8 @@ bool ReadValues(const std::string& type, std::string text, int n, std::vector<fl
         std::string item = text.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
         char* end = nullptr;
         const float f = std::strtof(item.c_str(), &end);
-        while (end && (*end == ' ' || *end == '\t')) ++end;
+        while (end && (*end == ' ' || *end == '\t'))
+            ++end;
         if (end == item.c_str() || !end || (*end != '\0' && !(*end == 'f' && end[1] == '\0'))) return false;
         v.push_back(f);
         if (cut == std::string::npos) break;
