@@ -15,7 +15,10 @@ set(web_inc "${LIFESPAN_WEB_DEPS}/include")
 set(web_lib "${LIFESPAN_WEB_DEPS}/lib")
 
 # Emscripten's libc++ lacks a few C++20 pieces the code uses; web/compat fills them in.
-add_compile_options(-fexceptions -isystem ${PROJECT_SOURCE_DIR}/web/compat -isystem ${web_inc})
+include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/web/compat ${web_inc})
+# clang 14 takes the coroutine traits that web/compat/coroutine names in std and
+# warns that they live in std::experimental: true, and meant.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 function(lifespan_web_lib target)

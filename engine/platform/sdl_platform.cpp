@@ -153,7 +153,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
 #else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
 #endif
+#ifndef __EMSCRIPTEN__
+    // (In the page the frame stays 720 x 1280 and the page scales the canvas.)
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#endif
     p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   size.width, size.height, flags);
     if (!p->window_) {

@@ -40,7 +40,10 @@ bool ReadValues(const std::string& type, std::string text, int n, std::vector<fl
         if (cut == std::string::npos) break;
         start = cut + 1;
     }
-    if (v.size() == 1 && n > 1) v.assign(static_cast<size_t>(n), v[0]);
+    if (v.size() == 1 && n > 1) {
+        const float all = v[0];  // assign() from an element of the same vector is undefined
+        v.assign(static_cast<size_t>(n), all);
+    }
     if (static_cast<int>(v.size()) != n) return false;
     out = std::move(v);
     return true;
