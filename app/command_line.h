@@ -1,5 +1,6 @@
 #pragma once
-// The command line of `lifespan`.
+// The command line of `lifespan`: one table of flags drives both the parser
+// and the text of --help.
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,13 @@ struct LaunchOptions {
     int windowHeight = 0;
     std::string logFile;
 };
+
+/// Limits of the numeric flags, stated in their error messages.
+inline constexpr long long kMaxFrames = 100'000'000;  ///< about 19 days at 60 frames a second
+inline constexpr long long kMaxAutoplayRuns = 100'000;
+inline constexpr long long kMaxLevel = 1'000'000;
+inline constexpr double kMinFrameTime = 0.001;  ///< below this no run can end in a run's frame budget
+inline constexpr double kMaxFrameTime = 1.0;
 
 /// Parses argv[1..]; nullopt with a message for a bad flag or value.
 std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/register_types.h"
+#include "audio/engine_sound_pool.h"
+#include "audio/register_types.h"
 #include "core/register_types.h"
 #include "data/register_types.h"
 #include "engine/anim/anim_system.h"
@@ -24,8 +26,10 @@
 #include "engine/ui/ui_world.h"
 #include "fx/register_types.h"
 #include "game/register_types.h"
+#include "net/register_types.h"
 #include "params/register_types.h"
 #include "ui/register_types.h"
+#include "util/register_types.h"
 
 void RegisterAllTypes() {
     engine::RegisterEngineCoreTypes();
@@ -36,11 +40,14 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
     engine::RegisterAnimTypes();
+    RegisterUtilTypes();
     RegisterDataTypes();
     RegisterParamsTypes();
     RegisterCoreTypes();
     RegisterFxTypes();
+    RegisterNetTypes();
     RegisterUiKitTypes();
+    RegisterAudioKitTypes();
     RegisterGameTypes();
     RegisterAppTypes();
 }
@@ -77,6 +84,8 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     }
     engine::InstallUi(engine);
     engine::InstallAudio(engine, !headless);
+    // No Android here: effects handed to the sound pool play through the engine's audio.
+    InstallEngineSoundPool(engine);
     engine::InstallAnim(engine);
 }
 

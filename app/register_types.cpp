@@ -1,6 +1,8 @@
 #include "app/register_types.h"
 
 #include "app/logo_splash.h"
+#include "app/samples/audio_sample.h"
+#include "app/samples/toolkit_base_sample.h"
 #include "app/scene_change.h"
 #include "app/title_screen.h"
 #include "core/compment_helper.h"
@@ -11,6 +13,15 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<LogoSplash>("LogoSplash");
     engine::TypeRegistry::Register<SceneChange>("SceneChange");
     engine::TypeRegistry::Register<TitleScreen>("TitleScreen");
+    engine::TypeRegistry::Register<ToolkitBaseCoin>("ToolkitBaseCoin");
+    engine::TypeRegistry::Register<ToolkitBaseCoins>("ToolkitBaseCoins");
+    engine::TypeRegistry::Register<ToolkitBaseArrow>("ToolkitBaseArrow");
+    engine::TypeRegistry::Register<ToolkitBaseBlink>("ToolkitBaseBlink");
+    engine::TypeRegistry::Register<ToolkitBaseTimeKeys>("ToolkitBaseTimeKeys");
+    engine::TypeRegistry::Register<AudioSamplePoolView>("AudioSamplePoolView");
+    engine::TypeRegistry::Register<AudioSampleEffectButton>("AudioSampleEffectButton");
+    engine::TypeRegistry::Register<AudioSampleTrackLabel>("AudioSampleTrackLabel");
+    engine::TypeRegistry::Register<AudioSamplePlaylistView>("AudioSamplePlaylistView");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;

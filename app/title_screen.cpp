@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_info_impl.h"
 #include "engine/input/input.h"
+#include "ui/ui_press.h"
 
 void TitleScreen::StartGame() {
     if (IsStarted) return;
@@ -14,6 +15,8 @@ void TitleScreen::StartGame() {
 
 void TitleScreen::Update() {
     if (IsStarted) return;
+    // A tap on a control (the speaker button) does not start the game.
+    if (IsPressOnUiControl()) return;
     bool tapped = engine::Input::GetMouseButtonDown(0);
     for (int i = 0; !tapped && i < engine::Input::touchCount(); ++i)
         tapped = engine::Input::GetTouch(i).phase == engine::TouchPhase::Began;

@@ -3,14 +3,15 @@
 #include "engine/core/log.h"
 #include "engine/core/type_info_impl.h"
 #include "engine/input/input.h"
-#include "game/game_sounds.h"
+#include "game/run_sounds.h"
 #include "game/jump_bar_ui.h"
 #include "game/life_player.h"
 #include "game/shoot_bar_ui.h"
+#include "ui/ui_press.h"
 #include "util/random_helper.h"
 
 void bellyScale::Update() {
-    if (IsStartShoot || !engine::Input::GetMouseButtonDown(0)) return;
+    if (IsStartShoot || !engine::Input::GetMouseButtonDown(0) || IsPressOnUiControl()) return;
     state = bellyState::shootReady;
     if (ShootBarUI* bar = ShootBarUI::instance.get()) bar->StopMove();
     IsStartShoot = true;
@@ -58,7 +59,7 @@ void bellyScale::Launch() {
         runner->transform()->SetPosition(transform()->position());
         runner->gameObject()->SetActive(true);
         runner->ShootStart(strength * RandomHelper::Range(0.85f, 1.1f));
-        GameSounds::Play(GameSound::Shot);
+        RunSounds::Play(RunSounds::shot);
     }
     if (JumpBarUI* jb = JumpBarUI::instance.get()) jb->gameObject()->SetActive(true);
     if (bar) bar->gameObject()->SetActive(false);

@@ -14,7 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/event_dispacher.h"
 #include "game/game_event_str.h"
-#include "game/game_sounds.h"
+#include "game/run_sounds.h"
 #include "game/level_info_config.h"
 #include "game/life_player.h"
 #include "game/player_info.h"
@@ -83,7 +83,7 @@ void GameNextUI::HideOnRestart() {
 
 void GameNextUI::ShowNext() {
     SetPanelActive(true);
-    GameSounds::Play(GameSound::Win);
+    RunSounds::Play(RunSounds::win);
     FlushData();
 }
 

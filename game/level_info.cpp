@@ -1,6 +1,9 @@
 #include "game/level_info.h"
 
+#include <limits>
+
 #include "core/fuction_delay_run.h"
+#include "engine/core/log.h"
 #include "engine/core/type_info_impl.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/event_dispacher.h"
@@ -9,12 +12,23 @@
 
 void LevelInfo::ReadLevel() {
     LevelNum = engine::PlayerPrefs::GetInt("LevelNum", 1);
+    if (LevelNum < 1) {
+        engine::log::Warn("LevelInfo: the stored 'LevelNum' is {}, below 1; starting at level 1", LevelNum);
+        LevelNum = 1;
+    }
     GameEvent::send(GameEventStr::flushLevelUP);
 }
 
 void LevelInfo::LevelUP() {
-    LevelNum += 1;
+    if (LevelNum == std::numeric_limits<int>::max()) {
+        engine::log::Error("LevelInfo: level {} is the last one that can be counted", LevelNum);
+    } else {
+        LevelNum += 1;
+    }
     engine::PlayerPrefs::SetInt("LevelNum", LevelNum);
+    // A level change is the point the game can always go back to: the
+    // store keeps a checked copy of itself from here.
+    engine::PlayerPrefs::Backup();
     GameEvent::send(GameEventStr::flushLevelUP);
 }
 

@@ -20,13 +20,14 @@
 #include "game/event_dispacher.h"
 #include "game/game_event_str.h"
 #include "game/game_model.h"
-#include "game/game_sounds.h"
 #include "game/level_info_config.h"
 #include "game/level_road_creator.h"
 #include "game/player_info.h"
 #include "game/run_observer.h"
+#include "game/run_sounds.h"
 #include "game/v_camera_change.h"
 #include "game/year.h"
+#include "ui/ui_press.h"
 
 using engine::Vector3;
 
@@ -152,7 +153,8 @@ void LifePlayer::YearProbe() {
 }
 
 void LifePlayer::TryTap() {
-    if (!engine::Input::GetMouseButtonDown(0)) return;
+    // A tap on a control (the speaker button) is not a jump.
+    if (!engine::Input::GetMouseButtonDown(0) || IsPressOnUiControl()) return;
     RunObserver* observer = RunObserver::Current();
     if (isJumping || liveTime.IsColdDown() || jumpTime < 1.0f) {
         if (observer) observer->OnTap(*this, false);
@@ -161,7 +163,7 @@ void LifePlayer::TryTap() {
     isJumping = true;
     upSign = 1.0f;
     jumpTime -= 1.0f;
-    GameSounds::Play(GameSound::Jump);
+    RunSounds::Play(RunSounds::jump);
     if (observer) observer->OnTap(*this, true);
     GameEvent::send(GameEventStr::flushJumpBarUI);
 }
@@ -248,7 +250,7 @@ void LifePlayer::Die(Vector3 p) {
     if (model)
         if (auto* anim = model->GetComponentInChildren<engine::Animator>()) anim->Play("Dead", 0, 0.0f);
     CreateEffect(kDeathSmoke, Vector3(modelPos.x, modelPos.y + 0.3f, modelPos.z), nullptr);
-    GameSounds::Play(GameSound::Death);
+    RunSounds::Play(RunSounds::death);
 
     if (PlayerInfo* info = PlayerInfo::instance.get()) {
         info->AddGen(getGen());
@@ -295,7 +297,7 @@ void LifePlayer::HandleContact(engine::Collider* other) {
     if (obj->CompareTag("item")) {
         if (obj->destroyPending()) return;  // already taken through another collider this step
         CreateEffect(kItemEffect, p, transform());
-        GameSounds::Play(GameSound::PickUp);
+        RunSounds::Play(RunSounds::eat);
         jumpTime += 1.0f;
         if (RunObserver* o = RunObserver::Current()) o->OnItem(*this);
         GameEvent::send(GameEventStr::flushJumpBarUI);
@@ -303,13 +305,13 @@ void LifePlayer::HandleContact(engine::Collider* other) {
         engine::Engine::Get().Destroy(pickup);
     } else if (obj->CompareTag("wall")) {
         if (!other->enabled()) return;  // met once already
-        engine::log::Info("wall={}", obj->name);
+        engine::log::Debug("wall={}", obj->name);
         other->SetEnabled(false);
         liveTime.Update(kWallLife);
         if (moveSpeedPluse > 0.0f) moveSpeedPluse *= kWallBonusKeep;
         if (RunObserver* o = RunObserver::Current()) o->OnWall(*this, obj->name);
         CreateEffect(kWallEffect, Vector3(p.x, p.y, p.z + 0.9f), nullptr);
-        GameSounds::Play(GameSound::Wall);
+        RunSounds::Play(RunSounds::wall);
         engine::Engine::Get().Destroy(obj);
     }
 }

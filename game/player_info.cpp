@@ -1,6 +1,7 @@
 #include "game/player_info.h"
 
 #include <limits>
+#include <string>
 
 #include "core/resource_helper.h"
 #include "engine/core/engine.h"
@@ -18,11 +19,22 @@ namespace {
 constexpr const char* kOffsetTemplate = "prefabs/characters/offsetOBJ";
 }
 
+namespace {
+/// A stored count that cannot be negative; a negative one (written by
+/// something else, or damage) reads as 0 with a line naming the key.
+int ReadCount(const char* key) {
+    const int v = engine::PlayerPrefs::GetInt(key, 0);
+    if (v >= 0) return v;
+    engine::log::Warn("PlayerInfo: the stored '{}' is {}, below 0; reading 0", key, v);
+    return 0;
+}
+}  // namespace
+
 void PlayerInfo::ReadData() {
-    genNum = engine::PlayerPrefs::GetInt("genNum", 0);
-    timeLevel = engine::PlayerPrefs::GetInt("timeLevel", 0);
-    speedLevel = engine::PlayerPrefs::GetInt("speedLevel", 0);
-    jumpLevel = engine::PlayerPrefs::GetInt("jumpLevel", 0);
+    genNum = ReadCount("genNum");
+    timeLevel = ReadCount("timeLevel");
+    speedLevel = ReadCount("speedLevel");
+    jumpLevel = ReadCount("jumpLevel");
 }
 
 void PlayerInfo::SaveData() const {
@@ -33,8 +45,21 @@ void PlayerInfo::SaveData() const {
 }
 
 void PlayerInfo::AddGen(int addNUM) {
-    genNum += addNUM;
+    if (addNUM < 0) {
+        engine::log::Error("PlayerInfo: a pay of {} gen points refused (a pay is never negative)", addNUM);
+        return;
+    }
+    int total = 0;
+    if (__builtin_add_overflow(genNum, addNUM, &total)) {
+        engine::log::Error("PlayerInfo: {} + {} gen points pass the largest count; keeping {}", genNum, addNUM,
+                           std::numeric_limits<int>::max());
+        total = std::numeric_limits<int>::max();
+    }
+    genNum = total;
     engine::PlayerPrefs::SetInt("genNum", genNum);
+    // The end of a run: its pay is the last write of it, so the store's log
+    // is emptied into its file here and holds at most one run's changes.
+    engine::PlayerPrefs::Checkpoint();
 }
 
 int PlayerInfo::GetNeedExp(int level) const {
@@ -63,9 +88,11 @@ void PlayerInfo::CheckLevelUP(int type) {
         default:
             break;
     }
-    if (level) {
+    // Costs are positive (the table is checked when it loads) and at most
+    // the points owned, so neither sum below can leave the range of an int.
+    if (level && *level < std::numeric_limits<int>::max()) {
         const int cost = GetNeedExp(*level + 1);
-        if (genNum >= cost) {
+        if (cost > 0 && genNum >= cost) {
             *level += 1;
             genNum -= cost;
             SaveData();
@@ -93,4 +120,14 @@ void PlayerInfo::Describe(engine::TypeInfo& info) {
     info.Field("jumpLevel", &PlayerInfo::jumpLevel);
     info.Field("LevelNeedExp", &PlayerInfo::LevelNeedExp);
     info.Field("modelOffset", &PlayerInfo::modelOffset);
+    // A cost of 0 or less would make points from nothing (or overflow the sum).
+    info.check = [](const void* self, engine::LoadContext& ctx) {
+        const auto* pi = static_cast<const PlayerInfo*>(static_cast<const engine::Component*>(self));
+        for (size_t i = 0; i < pi->LevelNeedExp.size(); ++i) {
+            if (pi->LevelNeedExp[i] > 0) continue;
+            engine::LoadContext::Scope field(ctx, "LevelNeedExp");
+            engine::LoadContext::Scope entry(ctx, std::to_string(i));
+            ctx.Error("an upgrade cost must be at least 1, got " + std::to_string(pi->LevelNeedExp[i]));
+        }
+    };
 }

@@ -1,5 +1,6 @@
 #include "game/register_types.h"
 
+#include "audio/register_types.h"
 #include "components/register_types.h"
 #include "engine/core/type_info_impl.h"
 #include "game/bar_slow_change.h"
@@ -8,7 +9,6 @@
 #include "game/event_sender.h"
 #include "game/game_model.h"
 #include "game/game_next_ui.h"
-#include "game/game_sounds.h"
 #include "game/jump_bar_ui.h"
 #include "game/level_info_config.h"
 #include "game/level_prefab_config.h"
@@ -24,6 +24,8 @@
 
 void RegisterGameTypes() {
     RegisterComponentsTypes();
+    // The game scene carries the sound-effect service, the music and the mute button.
+    RegisterAudioKitTypes();
     engine::TypeRegistry::Register<EventSender>("EventSender");
     engine::TypeRegistry::Register<PlayerInfo>("PlayerInfo");
     engine::TypeRegistry::Register<VCameraChange>("VCameraChange");
@@ -33,7 +35,6 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<RandomLevelCreator>("RandomLevelCreator");
     engine::TypeRegistry::Register<LifePlayer>("LifePlayer");
     engine::TypeRegistry::Register<GameModel>("GameModel");
-    engine::TypeRegistry::Register<GameSounds>("GameSounds");
     engine::TypeRegistry::Register<TriggerOBJ>("TriggerOBJ");
     engine::TypeRegistry::Register<EatItem>("EatItem");
     engine::TypeRegistry::Register<ColliderLevelChange>("ColliderLevelChange");

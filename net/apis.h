@@ -9,8 +9,22 @@ struct APIS {
     static inline std::string socketUrl = "127.0.0.1";
     /// Game-server port.
     static inline int socketPort = 10122;
-    /// Chat-server host.
+    /// Chat-server host and port.
     static inline std::string chatSocketUrl = "127.0.0.1";
+    static inline int chatSocketPort = 10112;
+    /// Port of the simple (blocking) game-server client.
+    static inline int simpleSocketPort = 1101;
+    /// Address of the time service asked by GetNetTime.
+    static inline std::string timeURL = "http://127.0.0.1:10180/time";
+
+    /// Length of one watchdog tick; 15 silent ticks close a connection.
+    static inline int watchdogTickMs = 20000;
+    /// Largest response frame (its length field) a client accepts; longer
+    /// frames close the connection before anything is collected.
+    static inline int maxFrameLength = 16 * 1024 * 1024;
+    /// Log a diagnostic line for every frame received and every join or
+    /// split (debug level, and the debug panel); off for bulk transfers.
+    static inline bool socketTraceFrames = true;
     /// Update description file and picture bases; nothing reads them.
     static inline std::string UPDATE_INFO_JSON_URL = "http://127.0.0.1/update.json";
     static inline std::string PIC_PATH = "http://127.0.0.1/pic/";

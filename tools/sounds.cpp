@@ -208,12 +208,37 @@ void Bgm(Mix& m) {
     }
 }
 
+// The three tunes of the music playlist sample: a melody of sixteen notes of
+// a major scale over a root on every fourth, each tune in its own key and
+// pace. They end, so that a playlist moves on to the next one.
+void Tune(Mix& m, double root, double beat, const int (&degrees)[16], const std::vector<double>& voice) {
+    const int scale[8] = {0, 2, 4, 5, 7, 9, 11, 12};
+    for (int k = 0; k < 16; ++k) {
+        const double f = root * std::pow(2.0, scale[degrees[k] % 8] / 12.0 + degrees[k] / 8);
+        Pluck(m, k * beat, f, k % 4 ? 0.45 : 0.6, 0.22, 4.0 * beat, voice);
+        if (k % 4 == 0) Pluck(m, k * beat, root / 2.0, 0.5, 0.35, 4.0 * beat, {1.0, 0.5});
+    }
+}
+void Tune1(Mix& m) {
+    const int d[16] = {0, 2, 4, 7, 4, 2, 0, 4, 5, 4, 2, 1, 2, 4, 2, 0};
+    Tune(m, 261.63, 0.3, d, {1.0, 0.3, 0.1});
+}
+void Tune2(Mix& m) {
+    const int d[16] = {4, 3, 2, 1, 0, 1, 2, 4, 7, 6, 5, 4, 3, 2, 1, 0};
+    Tune(m, 293.66, 0.25, d, {1.0, 0.6, 0.3, 0.15});
+}
+void Tune3(Mix& m) {
+    const int d[16] = {0, 0, 4, 4, 5, 5, 4, 3, 3, 2, 2, 1, 1, 0, 7, 0};
+    Tune(m, 349.23, 0.35, d, {1.0, 0.15});
+}
+
 using Synth = std::function<void(Mix&)>;
 
 const Synth* SynthOf(const std::string& name) {
     static const std::vector<std::pair<std::string, Synth>> synths = {
         {"shot", Shot},   {"jump", Jump}, {"eat", Eat},     {"wall", Wall},
         {"death", Death}, {"win", Win},   {"click", Click}, {"bgm", Bgm},
+        {"tune1", Tune1}, {"tune2", Tune2}, {"tune3", Tune3},
     };
     for (auto& [n, s] : synths)
         if (n == name) return &s;
@@ -283,6 +308,9 @@ const std::vector<SoundRecipe>& Sounds() {
         {"shot", 0.45, 0.8, false},  {"jump", 0.28, 0.7, false}, {"eat", 0.25, 0.7, false},
         {"wall", 0.45, 0.85, false}, {"death", 1.1, 0.7, false}, {"win", 1.0, 0.7, false},
         {"click", 0.05, 0.5, false}, {"bgm", 12.0, 0.3, true},
+        // Playlist tunes: sixteen beats and the last note's ring.
+        {"tune1", 16 * 0.3 + 0.6, 0.3, false},  {"tune2", 16 * 0.25 + 0.6, 0.3, false},
+        {"tune3", 16 * 0.35 + 0.6, 0.3, false},
     };
     return sounds;
 }

@@ -7,6 +7,7 @@
 #include "engine/anim/tween.h"
 #include "engine/anim/virtual_camera.h"
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -62,11 +63,14 @@ std::vector<VirtualCamera*> AnimSystem::virtualCameras() const {
 void AnimSystem::EvaluateAnimators() {
     // Copies: an event or state hook may enable, disable or destroy animators.
     auto animators = animators_;
+    // Each one guarded: a failure inside one animator must not freeze the ones after it.
     for (auto& r : animators)
-        if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->Evaluate();
+        if (Animator* a = r.get(); a && a->isActiveAndEnabled())
+            Guarded(a, "Animator update", [a] { a->Evaluate(); });
     auto animations = animations_;
     for (auto& r : animations)
-        if (Animation* a = r.get(); a && a->isActiveAndEnabled()) a->Advance(Time::deltaTime());
+        if (Animation* a = r.get(); a && a->isActiveAndEnabled())
+            Guarded(a, "Animation update", [a] { a->Advance(Time::deltaTime()); });
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
     std::erase_if(animations_, [](const Ref<Animation>& r) { return !r; });
 }

@@ -6,6 +6,7 @@
 
 #include "engine/anim/anim_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -213,11 +214,7 @@ void Animator::EnterState(int layer, int state) {
     AnimatorStateInfo info = Info(layer, state, 0.0f);
     Ref<Animator> self(this);
     for (auto& h : hooks) {
-        try {
-            h->OnStateEnter(this, info, layer);
-        } catch (const std::exception& e) {
-            log::Error("Animator on '{}': OnStateEnter of '{}' failed: {}", GetName(), info.name, e.what());
-        }
+        Guarded(h.get(), gameObject(), "OnStateEnter", [&] { h->OnStateEnter(this, info, layer); });
         if (!self) return;
     }
 }
@@ -228,11 +225,7 @@ void Animator::ExitState(int layer, int state, float time) {
     AnimatorStateInfo info = Info(layer, state, time);
     Ref<Animator> self(this);
     for (auto& h : hooks) {
-        try {
-            h->OnStateExit(this, info, layer);
-        } catch (const std::exception& e) {
-            log::Error("Animator on '{}': OnStateExit of '{}' failed: {}", GetName(), info.name, e.what());
-        }
+        Guarded(h.get(), gameObject(), "OnStateExit", [&] { h->OnStateExit(this, info, layer); });
         if (!self) return;
     }
 }
@@ -591,17 +584,23 @@ void Animator::CheckTransitions(int layer, float prevTime) {
 
 namespace {
 
-bool IsWrongArgument(const std::exception& e) {
-    return std::string_view(e.what()).find("wrong argument type") != std::string_view::npos;
+/// The event's parameter in the form the method was registered with: the whole event, its string, its
+/// float, its int, or nothing (a method of another argument type gets its default value).
+std::any EventArgument(const MethodInfo& m, const AnimationEvent& ev) {
+    if (!m.argType) return {};
+    const std::type_info& t = *m.argType;
+    if (t == typeid(AnimationEvent)) return ev;
+    if (t == typeid(std::string)) return ev.stringParameter;
+    if (t == typeid(float)) return ev.floatParameter;
+    if (t == typeid(int)) return ev.intParameter;
+    return {};
 }
 
 }  // namespace
 
-/// Calls a registered method with the event's parameter in the form it takes:
-/// the whole event, a string, a float, an int, or nothing.
+/// Calls a registered method with the event's parameter in the form it takes.
 void CallAnimationEvent(SceneObject* obj, const AnimationEvent& ev) {
     if (!obj) return;
-    const std::any forms[] = {ev, ev.stringParameter, ev.floatParameter, ev.intParameter, std::any{}};
     std::vector<Ref<Component>> comps;
     for (auto& c : obj->components())
         comps.emplace_back(c.get());
@@ -613,16 +612,8 @@ void CallAnimationEvent(SceneObject* obj, const AnimationEvent& ev) {
         const MethodInfo* m = info ? info->FindMethod(ev.functionName) : nullptr;
         if (!m) continue;
         any = true;
-        for (const std::any& arg : forms) {
-            try {
-                m->call(c, arg);
-                break;
-            } catch (const std::exception& e) {
-                if (IsWrongArgument(e)) continue;
-                log::Error("animation event {} on '{}' failed: {}", ev.functionName, obj->name, e.what());
-                break;
-            }
-        }
+        const std::any arg = EventArgument(*m, ev);
+        Guarded(c, "animation event " + ev.functionName, [&] { m->call(c, arg); });
     }
     if (!any) log::Debug("animation event {} on '{}' has no receiver", ev.functionName, obj->name);
 }
@@ -698,7 +689,7 @@ void Animator::Advance(float seconds) {
         if (!hooks.empty()) {
             AnimatorStateInfo info = Info(l, L.state, L.time);
             for (auto& h : hooks) {
-                h->OnStateUpdate(this, info, l);
+                Guarded(h.get(), gameObject(), "OnStateUpdate", [&] { h->OnStateUpdate(this, info, l); });
                 if (!self) return;
             }
         }

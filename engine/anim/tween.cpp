@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/anim/anim_system.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 
@@ -102,11 +103,7 @@ public:
 
     void Call(const std::function<void()>& fn) {
         auto copy = fn;  // a callback may replace itself
-        try {
-            copy();
-        } catch (const std::exception& e) {
-            log::Error("tween callback failed: {}", e.what());
-        }
+        Guarded(ObjectRegistry::Resolve(target), "tween callback", copy);
     }
 
     /// Reads start values (once, when the delay is over).

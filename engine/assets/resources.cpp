@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/layer_mask.h"
 #include "engine/core/log.h"
 
 namespace fs = std::filesystem;
@@ -21,11 +22,13 @@ struct LoaderEntry {
     std::string jsonKind;  // "" for non-JSON, "*" for any JSON document
     std::type_index produces;
     AssetLoader load;
+    const std::type_info* producesInfo;
 };
 
 struct CacheEntry {
     std::type_index produces;
     std::unique_ptr<Asset> asset;
+    bool added = false;  ///< made at run time (Resources::Add), not loaded from a file
 };
 
 struct State {
@@ -46,6 +49,35 @@ bool ReadFile(const std::string& file, std::string& out) {
     ss << in.rdbuf();
     out = ss.str();
     return true;
+}
+
+/// Whether a file, with every link on its way followed, lies inside the
+/// resource root: a link out of the folder would let content read any file.
+bool InsideRoot(const fs::path& file) {
+    std::error_code ec;
+    fs::path root = fs::canonical(S().root, ec);
+    if (ec) return false;
+    fs::path real = fs::canonical(file, ec);
+    if (ec) return false;
+    auto r = root.begin();
+    auto f = real.begin();
+    for (; r != root.end(); ++r, ++f)
+        if (f == real.end() || *r != *f) return false;
+    return true;
+}
+
+/// Parses a JSON document; on a syntax error `error` says where (line and column).
+bool ParseJson(const std::string& bytes, nlohmann::json& doc, std::string& error) {
+    try {
+        doc = nlohmann::json::parse(bytes);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        error = "not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
+        return false;
+    }
 }
 
 std::vector<std::string> KnownExtensions() {
@@ -120,7 +152,7 @@ void Resources::RegisterLoader(const std::string& extension, const std::string& 
             return;
         }
     }
-    ls.push_back(LoaderEntry{extension, jsonKind, ti, std::move(loader)});
+    ls.push_back(LoaderEntry{extension, jsonKind, ti, std::move(loader), &produces});
 }
 
 Asset* Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
@@ -129,7 +161,7 @@ Asset* Resources::Add(const std::string& path, std::unique_ptr<Asset> asset) {
     Asset* raw = asset.get();
     raw->resourcePath = *norm;
     if (raw->name.empty()) raw->name = fs::path(*norm).filename().string();
-    S().cache[*norm].push_back(CacheEntry{std::type_index(typeid(*raw)), std::move(asset)});
+    S().cache[*norm].push_back(CacheEntry{std::type_index(typeid(*raw)), std::move(asset), true});
     return raw;
 }
 
@@ -186,6 +218,11 @@ Asset* Resources::LoadAny(const std::type_info& want, const std::function<bool(A
     }
     std::string lastError;
     for (auto& [file, ext] : files) {
+        if (!InsideRoot(file)) {
+            lastError = file + ": a link to a file outside the resource folder; refused";
+            log::Error("resources: {}", lastError);
+            continue;
+        }
         std::string bytes;
         if (!ReadFile(file, bytes)) {
             lastError = "cannot read " + file;
@@ -196,9 +233,9 @@ Asset* Resources::LoadAny(const std::type_info& want, const std::function<bool(A
         bool isJson = ext == ".json";
         std::string kind;
         if (isJson) {
-            doc = nlohmann::json::parse(bytes, nullptr, false);
-            if (doc.is_discarded()) {
-                lastError = file + ": not valid JSON";
+            std::string syntax;
+            if (!ParseJson(bytes, doc, syntax)) {
+                lastError = file + ": " + syntax;
                 log::Error("resources: {}", lastError);
                 continue;
             }
@@ -276,8 +313,16 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     fs::path txt = base;
     txt += ".txt";
     std::string bytes;
-    if (fs::is_regular_file(txt, ec) && ReadFile(txt.string(), bytes)) return bytes;
-    if (base.has_extension() && fs::is_regular_file(base, ec) && ReadFile(base.string(), bytes)) return bytes;
+    for (int i = 0; i < 2; ++i) {
+        const fs::path& f = i == 0 ? txt : base;
+        if (i == 1 && !base.has_extension()) continue;
+        if (!fs::is_regular_file(f, ec)) continue;
+        if (!InsideRoot(f)) {
+            log::Error("resources: {}: a link to a file outside the resource folder; refused", f.string());
+            return std::nullopt;
+        }
+        if (ReadFile(f.string(), bytes)) return bytes;
+    }
     return std::nullopt;
 }
 
@@ -298,6 +343,66 @@ void Resources::Clear() {
     S().cache.clear();
 }
 
+namespace {
+
+/// The asset type the game loads a file of this extension and JSON kind as:
+/// the type made by the loader registered for exactly that kind (not the
+/// plain-text loader that takes any JSON). Null when no loader takes it.
+const LoaderEntry* LoaderFor(const std::string& ext, const std::string& kind) {
+    const LoaderEntry* any = nullptr;
+    for (const auto& l : S().loaders) {
+        if (l.extension != ext) continue;
+        if (ext == ".json" && l.jsonKind == kind) return &l;
+        if (ext != ".json" && !any) any = &l;
+    }
+    return any;
+}
+
+/// Drops what was loaded from files, keeping what was made at run time.
+void ClearLoaded() {
+    for (auto it = S().cache.begin(); it != S().cache.end();) {
+        auto& list = it->second;
+        list.erase(std::remove_if(list.begin(), list.end(), [](const CacheEntry& e) { return !e.added; }),
+                   list.end());
+        it = list.empty() ? S().cache.erase(it) : std::next(it);
+    }
+}
+
+/// Adds "<rel>: <line>" for each error line not already reported.
+void AddLines(std::vector<std::string>& out, const std::string& rel, const std::vector<std::string>& lines,
+              const std::string& already) {
+    for (const std::string& line : lines) {
+        if (!already.empty() && (line.find(already) != std::string::npos || already.find(line) != std::string::npos))
+            continue;
+        std::string entry = line.rfind(rel + ":", 0) == 0 ? line : rel + ": " + line;
+        if (std::find(out.begin(), out.end(), entry) == out.end()) out.push_back(std::move(entry));
+    }
+}
+
+/// Checks of settings files, which their owners read as plain data.
+void CheckSettings(const std::string& rel, const nlohmann::json& doc, std::vector<std::string>& out) {
+    std::string kind = doc["kind"].get<std::string>();
+    if (kind == "layers") {
+        std::string err;
+        if (!LayerMask::LoadNamesFromText(doc.dump(), &err)) out.push_back(rel + ": " + err);
+        return;
+    }
+    // Values naming scenes ("startScene": "Splash") must name one that exists.
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        if (key.size() < 5 || key.compare(key.size() - 5, 5, "Scene") != 0) continue;
+        if (!it.value().is_string()) {
+            out.push_back(rel + ": /" + key + ": expected a scene name, got " + it.value().type_name());
+            continue;
+        }
+        std::string scene = "scenes/" + it.value().get<std::string>();
+        if (!Resources::Normalize(scene) || Resources::FindFile(scene).empty())
+            out.push_back(rel + ": /" + key + ": no scene \"" + it.value().get<std::string>() + "\"");
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> Resources::CheckAll() {
     std::vector<std::string> failures;
     if (S().root.empty()) {
@@ -307,8 +412,16 @@ std::vector<std::string> Resources::CheckAll() {
     std::error_code ec;
     auto known = KnownExtensions();
     std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(S().root, ec))
-        if (e.is_regular_file()) files.push_back(e.path());
+    for (auto it = fs::recursive_directory_iterator(S().root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_symlink(ec) && !InsideRoot(it->path())) {
+            failures.push_back(fs::relative(it->path(), S().root, ec).generic_string() +
+                               ": a link to something outside the resource folder; refused");
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
         std::string ext = f.extension().string();
@@ -319,38 +432,55 @@ std::vector<std::string> Resources::CheckAll() {
             failures.push_back(relStr + ": unknown file type '" + ext + "'");
             continue;
         }
-        if (ext == ".txt") {
-            std::string bytes;
-            if (!ReadFile(f.string(), bytes)) failures.push_back(relStr + ": cannot be read");
+        std::string bytes;
+        if (!ReadFile(f.string(), bytes)) {
+            failures.push_back(relStr + ": cannot be read");
             continue;
         }
-        std::string resPath = (rel.parent_path() / rel.stem()).generic_string();
+        if (ext == ".txt") {
+            // "GameConfigData/LevelData.json.txt": a table the game parses as JSON.
+            nlohmann::json table;
+            std::string syntax;
+            if (relStr.ends_with(".json.txt") && !ParseJson(bytes, table, syntax))
+                failures.push_back(relStr + ": " + syntax);
+            continue;
+        }
+        std::string kind;
+        nlohmann::json doc;
         if (ext == ".json") {
-            std::string bytes;
-            ReadFile(f.string(), bytes);
-            auto doc = nlohmann::json::parse(bytes, nullptr, false);
-            if (doc.is_discarded()) {
-                failures.push_back(relStr + ": not valid JSON");
+            std::string syntax;
+            if (!ParseJson(bytes, doc, syntax)) {
+                failures.push_back(relStr + ": " + syntax);
                 continue;
             }
             if (!doc.is_object() || !doc.contains("kind") || !doc["kind"].is_string()) {
-                failures.push_back(relStr + ": a JSON resource needs a top-level \"kind\"");
+                failures.push_back(relStr + ": /: a JSON resource needs a top-level \"kind\"");
                 continue;
             }
-            std::string kind = doc["kind"].get<std::string>();
-            bool anyLoader = false;
-            for (auto& l : S().loaders)
-                anyLoader |= l.extension == ".json" && l.jsonKind == kind;
-            if (!anyLoader) {
-                failures.push_back(relStr + ": unknown kind \"" + kind + "\"");
-                continue;
-            }
+            kind = doc["kind"].get<std::string>();
         }
+        const LoaderEntry* loader = LoaderFor(ext, kind);
+        if (!loader) {
+            failures.push_back(relStr + ": /kind: unknown kind \"" + kind + "\"");
+            continue;
+        }
+        // Each file on its own, from an empty cache: what it refers to is
+        // loaded again, so that a broken reference is reported with the file
+        // that makes it, and errors that a loader only logs (a file that is
+        // not a font) are reported too.
+        ClearLoaded();
         std::string err;
+        const std::type_index want = loader->produces;
+        log::Capture capture;
         Asset* a = LoadAny(
-            typeid(Asset), [](Asset*) { return true; }, resPath, &err);
-        if (!a) failures.push_back(relStr + ": " + err);
+            *loader->producesInfo, [want](Asset* asset) { return std::type_index(typeid(*asset)) == want; },
+            (rel.parent_path() / rel.stem()).generic_string(), &err);
+        std::vector<std::string> logged = capture.AtLeast(log::Level::Error);
+        if (!a) failures.push_back(err.rfind(relStr + ":", 0) == 0 ? err : relStr + ": " + err);
+        AddLines(failures, relStr, logged, a ? std::string() : err);
+        if (a && ext == ".json" && (kind == "settings" || kind == "layers")) CheckSettings(relStr, doc, failures);
     }
+    ClearLoaded();
     return failures;
 }
 

@@ -20,6 +20,24 @@ using json = nlohmann::json;
 // Templates being built on this thread, to refuse a template that includes itself.
 thread_local std::vector<std::string> building;
 
+// Objects being built on this thread, one per level of children, overrides
+// and nested templates: building recurses once per level, so a file nested
+// without end would run out of stack. No authored tree comes near this.
+constexpr int kMaxNesting = 256;
+thread_local int nesting = 0;
+struct NestingGuard {
+    NestingGuard() { ++nesting; }
+    ~NestingGuard() { --nesting; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    [[nodiscard]] static bool TooDeep(LoadContext& ctx) {
+        if (nesting <= kMaxNesting) return false;
+        ctx.Error("objects nest deeper than " + std::to_string(kMaxNesting) +
+                  " levels (children, overrides and nested templates together)");
+        return true;
+    }
+};
+
 const std::set<std::string> kNodeKeys = {"name",     "tag",      "layer",     "active",
                                          "position", "rotation", "scale",     "components",
                                          "children", "template", "overrides", "comment"};
@@ -151,6 +169,8 @@ void ApplyChildren(SceneObject* obj, const json& list, LoadContext& ctx) {
 }
 
 void ApplyOverride(SceneObject* obj, const json& node, LoadContext& ctx) {
+    NestingGuard level;
+    if (NestingGuard::TooDeep(ctx)) return;
     for (auto it = node.begin(); it != node.end(); ++it) {
         if (it.key() == "template" || it.key() == "overrides" || !kNodeKeys.count(it.key())) {
             LoadContext::Scope s(ctx, it.key());
@@ -169,6 +189,8 @@ void ApplyOverride(SceneObject* obj, const json& node, LoadContext& ctx) {
 }
 
 std::unique_ptr<SceneObject> BuildNode(const json& node, LoadContext& ctx, const std::string& defaultName) {
+    NestingGuard level;
+    if (NestingGuard::TooDeep(ctx)) return nullptr;
     if (!node.is_object()) {
         ExpectError(ctx, "an object", node);
         return nullptr;

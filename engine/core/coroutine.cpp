@@ -4,6 +4,7 @@
 
 #include "engine/core/async_operation.h"
 #include "engine/core/component.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -183,15 +184,7 @@ bool CoroutineScheduler::Step(Routine& r) {
     r.handle.resume();
     auto& p = r.handle.promise();
     if (p.error) {
-        try {
-            std::rethrow_exception(p.error);
-        } catch (const std::exception& e) {
-            log::Error("Coroutine of {} on '{}' ended by an exception: {}", typeid(*owner).name(),
-                       owner->GetName(), e.what());
-        } catch (...) {
-            log::Error("Coroutine of {} on '{}' ended by an exception", typeid(*owner).name(),
-                       owner->GetName());
-        }
+        Guarded(owner, "Coroutine", [&] { std::rethrow_exception(p.error); });
         return false;
     }
     return !r.handle.done();

@@ -2,16 +2,15 @@
 
 #include <atomic>
 
-#include <cxxabi.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <typeinfo>
 
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -21,22 +20,12 @@
 
 namespace engine {
 
-namespace {
-std::string TypeName(const Component* c) {
-    if (const TypeInfo* info = c->GetTypeInfo()) return info->name;
-    int status = 0;
-    char* d = abi::__cxa_demangle(typeid(*c).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && d ? d : typeid(*c).name();
-    std::free(d);  // NOLINT: allocated by the demangler
-    return out;
-}
-}  // namespace
-
 Engine::Engine(EngineOptions options)
     : options_(options), coroutines_(std::make_unique<CoroutineScheduler>()) {
     if (current_) log::Warn("engine: a second engine replaces the current one");
     current_ = this;
     Time::Reset();
+    ResetCallbackFailures();
     Time::SetFixedDeltaTime(options_.fixedDeltaTime);
 }
 
@@ -211,36 +200,17 @@ void Engine::RunHooks(Phase phase) {
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].fn) continue;
         auto fn = list[i].fn;  // a hook may add hooks
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            log::Error("engine: a frame hook failed: {}", e.what());
-        }
+        Guarded(nullptr, "frame hook", fn);
     }
     std::erase_if(list, [](const Hook& h) { return !h.fn; });
 }
 
 // ------------------------------------------------------------------ lifecycle
 
-void Engine::ReportCallbackFailure(const Component* c, const char* call, const char* what) {
-    log::Error("{} of {} on '{}' failed: {}", call, TypeName(c), c->GetName(), what);
-}
-
-template <class F>
-void Engine::Guard(Component* c, const char* call, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ReportCallbackFailure(c, call, e.what());
-    } catch (...) {
-        ReportCallbackFailure(c, call, "unknown exception");
-    }
-}
-
 void Engine::CallOnEnable(Component* c) {
     Component::State& st = c->state();
     st.enableCalled = true;
-    Guard(c, "OnEnable", [&] { c->OnEnable(); });
+    Guarded(c, "OnEnable", [&] { c->OnEnable(); });
     if (!st.started && !st.startQueued && ObjectRegistry::Resolve(c->id()) == c) {
         st.startQueued = true;
         pendingStarts_.push_back(Ref<Component>(c));
@@ -249,7 +219,7 @@ void Engine::CallOnEnable(Component* c) {
 
 void Engine::CallOnDisable(Component* c) {
     c->state().enableCalled = false;
-    Guard(c, "OnDisable", [&] { c->OnDisable(); });
+    Guarded(c, "OnDisable", [&] { c->OnDisable(); });
 }
 
 void Engine::Activate(SceneObject* obj) {
@@ -267,7 +237,7 @@ void Engine::Activate(SceneObject* obj) {
         if (!c || c->state().destroyed) continue;
         if (!c->state().awakened) {
             c->state().awakened = true;
-            Guard(c, "Awake", [&] { c->Awake(); });
+            Guarded(c, "Awake", [&] { c->Awake(); });
             if (!self || !obj->activeInHierarchy()) return;
             c = ref.get();
             if (!c) continue;
@@ -314,7 +284,7 @@ void Engine::NotifyComponentAdded(Component* c) {
     if (!obj->inScene() || !obj->activeInHierarchy()) return;
     Ref<Component> ref(c);
     c->state().awakened = true;
-    Guard(c, "Awake", [&] { c->Awake(); });
+    Guarded(c, "Awake", [&] { c->Awake(); });
     if (ref && c->enabled() && !c->state().enableCalled && obj->activeInHierarchy()) CallOnEnable(c);
 }
 
@@ -358,7 +328,7 @@ void Engine::RunPendingStarts() {
             st.startQueued = false;
             if (st.started || st.destroyed || !st.enableCalled) continue;
             st.started = true;
-            Guard(c, "Start", [&] { c->Start(); });
+            Guarded(c, "Start", [&] { c->Start(); });
         }
     }
 }
@@ -468,7 +438,7 @@ void Engine::DestroyObjectNow(SceneObject* obj) {
             Component* c = cr.get();
             if (!c || c->state().destroyed) continue;
             c->state().destroyed = true;
-            if (c->state().awakened) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+            if (c->state().awakened) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
             if (coroutines_->count()) coroutines_->StopAll(c);
         }
     }
@@ -486,7 +456,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (!ref) return;
     if (!c->state().destroyed) {
         c->state().destroyed = true;
-        if (c->state().awakened) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+        if (c->state().awakened) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
     }
     if (!ref) return;
     if (coroutines_->count()) coroutines_->StopAll(c);
@@ -547,7 +517,7 @@ void Engine::RunPass(std::vector<Entry>& list, int which) {
         const Component::State& st = c->state();
         if (!st.started || !c->enabled() || st.destroyed || !c->gameObject()->activeInHierarchy()) continue;
         if (c->skipMask() & bit) continue;
-        try {
+        Guarded(c, call, [&] {
             if (which == 0) {
                 c->FixedUpdate();
             } else if (which == 1) {
@@ -555,11 +525,7 @@ void Engine::RunPass(std::vector<Entry>& list, int which) {
             } else {
                 c->LateUpdate();
             }
-        } catch (const std::exception& ex) {
-            ReportCallbackFailure(c, call, ex.what());
-        } catch (...) {
-            ReportCallbackFailure(c, call, "unknown exception");
-        }
+        });
         if (ObjectRegistry::Resolve(e.id) == c && (c->skipMask() & bit)) masksDirty_ = true;
     }
 }

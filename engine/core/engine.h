@@ -116,9 +116,6 @@ public:
         return raw;
     }
 
-    /// Called for each component whose lifecycle call threw; logs and carries on.
-    void ReportCallbackFailure(const Component* c, const char* call, const char* what);
-
 private:
     friend class FrameLoop;
     struct Entry {
@@ -153,8 +150,6 @@ private:
     void DestroyComponentNow(Component* c);
     void CallOnEnable(Component* c);
     void CallOnDisable(Component* c);
-    template <class F>
-    void Guard(Component* c, const char* call, F&& f);
     void RunPass(std::vector<Entry>& list, int which);
 
     static inline Engine* current_ = nullptr;

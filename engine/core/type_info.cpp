@@ -1,5 +1,6 @@
 #include "engine/core/type_info.h"
 
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info_impl.h"
 
@@ -86,6 +87,7 @@ void ReadFields(const TypeInfo& info, void* self, const nlohmann::json& obj, Loa
         }
         f->codec->read(f->access(self), it.value(), ctx);
     }
+    if (info.check) info.check(self, ctx);
 }
 
 void RemapFields(const TypeInfo& info, void* self, const RefRemap& remap) {
@@ -234,21 +236,12 @@ void Event::Invoke() const {
         const TypeInfo* info = comp->GetTypeInfo();
         const MethodInfo* m = info ? info->FindMethod(c.method) : nullptr;
         if (!m) continue;
-        try {
-            m->call(comp, {});
-        } catch (const std::exception& e) {
-            log::Error("event call {}.{} failed: {}", c.component, c.method, e.what());
-        }
+        Guarded(comp, c.method, [&] { m->call(comp, {}); });
     }
     // Copy: a listener may add or clear listeners.
     auto listeners = listeners_;
-    for (auto& fn : listeners) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            log::Error("event listener failed: {}", e.what());
-        }
-    }
+    for (auto& fn : listeners)
+        Guarded(nullptr, "event listener", fn);
 }
 
 const TypeInfo* Component::GetTypeInfo() const {
@@ -266,11 +259,7 @@ void SceneObject::SendMessage(const std::string& method, const std::any& arg) co
         const TypeInfo* info = c->GetTypeInfo();
         const MethodInfo* m = info ? info->FindMethod(method) : nullptr;
         if (!m) continue;
-        try {
-            m->call(c, arg);
-        } catch (const std::exception& e) {
-            log::Error("SendMessage {} to '{}' failed: {}", method, name, e.what());
-        }
+        Guarded(c, method, [&] { m->call(c, arg); });
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     std::function<void(Component* self, const std::any& arg)> call;
+    /// The type of the one argument (decayed), or null for a method without one.
+    const std::type_info* argType = nullptr;
 };
 
 class TypeInfo {
@@ -73,6 +76,10 @@ public:
     bool isComponent = false;
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
+    /// Checks the values together once a load has read them (a table whose
+    /// entries must be positive...); reports through `ctx.Error`. `self` is
+    /// what the fields' `access` takes.
+    std::function<void(const void* self, LoadContext& ctx)> check;
 
     /// Registers a field under its own name (defined in type_info_impl.h).
     template <class Owner, class M>

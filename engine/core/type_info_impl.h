@@ -3,6 +3,9 @@
 // types (it brings in nlohmann/json).
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 
@@ -118,14 +121,40 @@ struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<
         return std::make_shared<FieldCodec>(FieldCodec{
             FieldKind::Int, "integer",
             [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                if (v.is_number_integer()) {
-                    *static_cast<M*>(f) = static_cast<M>(v.get<long long>());
-                } else if (v.is_number_float() &&
-                           v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))) {
-                    *static_cast<M*>(f) = static_cast<M>(v.get<double>());
+                // A number outside the field's type would wrap (or, from a
+                // double, be undefined): it is refused with the range.
+                using Limits = std::numeric_limits<M>;
+                bool inRange = false;
+                M value{};
+                if (v.is_number_unsigned()) {
+                    const auto u = v.get<unsigned long long>();
+                    inRange = u <= static_cast<unsigned long long>(Limits::max());
+                    value = static_cast<M>(u);
+                } else if (v.is_number_integer()) {
+                    const auto n = v.get<long long>();
+                    inRange = (Limits::is_signed || n >= 0) &&
+                              n >= static_cast<long long>(Limits::min()) &&
+                              (n < 0 || static_cast<unsigned long long>(n) <=
+                                            static_cast<unsigned long long>(Limits::max()));
+                    value = static_cast<M>(n);
+                } else if (v.is_number_float()) {
+                    const double d = v.get<double>();
+                    if (!(d == std::floor(d))) {  // also NaN and infinities
+                        ExpectError(ctx, "an integer", v);
+                        return;
+                    }
+                    inRange = d >= static_cast<double>(Limits::min()) && d < static_cast<double>(Limits::max()) + 1.0;
+                    if (inRange) value = static_cast<M>(d);
                 } else {
                     ExpectError(ctx, "an integer", v);
+                    return;
                 }
+                if (!inRange) {
+                    ctx.Error("expected an integer from " + std::to_string(Limits::min()) + " to " +
+                              std::to_string(Limits::max()) + ", got " + v.dump());
+                    return;
+                }
+                *static_cast<M*>(f) = value;
             },
             nullptr});
     }
@@ -137,8 +166,10 @@ struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
         return std::make_shared<FieldCodec>(
             FieldCodec{std::is_same_v<M, float> ? FieldKind::Float : FieldKind::Double, "number",
                        [](void* f, const nlohmann::json& v, LoadContext& ctx) {
-                           if (v.is_number()) {
+                           if (v.is_number() && std::isfinite(static_cast<M>(v.get<double>()))) {
                                *static_cast<M*>(f) = static_cast<M>(v.get<double>());
+                           } else if (v.is_number()) {
+                               ctx.Error("expected a finite number, got " + v.dump());
                            } else {
                                ExpectError(ctx, "a number", v);
                            }
@@ -438,7 +469,8 @@ void TypeInfo::Method(const std::string& methodName, void (Owner::*fn)()) {
 template <class Owner, class A>
 void TypeInfo::Method(const std::string& methodName, void (Owner::*fn)(A)) {
     using Arg = std::decay_t<A>;
-    methods.push_back(MethodInfo{methodName, [fn, methodName](Component* self, const std::any& arg) {
+    methods.push_back(MethodInfo{methodName,
+                                 [fn, methodName](Component* self, const std::any& arg) {
                                      if (const Arg* a = std::any_cast<Arg>(&arg)) {
                                          (static_cast<Owner*>(self)->*fn)(*a);
                                      } else if (!arg.has_value()) {
@@ -447,7 +479,8 @@ void TypeInfo::Method(const std::string& methodName, void (Owner::*fn)(A)) {
                                          throw std::runtime_error("message " + methodName +
                                                                   ": wrong argument type");
                                      }
-                                 }});
+                                 },
+                                 &typeid(Arg)});
 }
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -62,11 +63,7 @@ void SendMouse(Component* collider, const char* call, F&& f) {
         for (auto& cr : comps) {
             Component* comp = cr.get();
             if (!comp || comp->state().destroyed) continue;
-            try {
-                f(comp);
-            } catch (const std::exception& e) {
-                if (Engine* en = Engine::Current()) en->ReportCallbackFailure(comp, call, e.what());
-            }
+            Guarded(comp, call, [&] { f(comp); });
         }
     }
 }

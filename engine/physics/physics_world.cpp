@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -89,17 +90,6 @@ btTransform BodyPose(const Rigidbody* rb) {
 bool SamePose(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
-}
-
-template <class F>
-void Guarded(Component* c, const char* call, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        if (Engine* e2 = Engine::Current()) e2->ReportCallbackFailure(c, call, e.what());
-    } catch (...) {
-        if (Engine* e2 = Engine::Current()) e2->ReportCallbackFailure(c, call, "unknown exception");
-    }
 }
 
 /// Pair filter: which pairs of collision objects Bullet should look at. Only

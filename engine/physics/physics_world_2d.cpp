@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box2d_types.h"
@@ -66,17 +67,6 @@ b2BodyType TypeOf(RigidbodyType2D t) {
             return b2_staticBody;
     }
     return b2_dynamicBody;
-}
-
-template <class F>
-void Guarded(Component* c, const char* call, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        if (Engine* en = Engine::Current()) en->ReportCallbackFailure(c, call, e.what());
-    } catch (...) {
-        if (Engine* en = Engine::Current()) en->ReportCallbackFailure(c, call, "unknown exception");
-    }
 }
 
 uint64_t IdKey(const Object* o) {

@@ -468,4 +468,8 @@ bool SdlPlatform::SavePng(const std::string& path) const {
     return engine::SavePng(pixels, path);
 }
 
+bool ShowMessageBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 }  // namespace engine

@@ -122,4 +122,8 @@ private:
     double lastWait_ = 0.0;
 };
 
+/// Shows a message to the person at the screen in a box of its own (no
+/// window needed); false when no box can be shown (no display).
+bool ShowMessageBox(const std::string& title, const std::string& text);
+
 }  // namespace engine

@@ -1,9 +1,13 @@
 #include "engine/prefs/data_dir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -34,6 +38,44 @@ std::string DefaultDataDir() {
 
 std::string SettingsStorePath(const std::string& dataDir) {
     return (std::filesystem::path(dataDir) / kSettingsStoreFileName).string();
+}
+
+std::unique_ptr<DataDirLock> DataDirLock::Acquire(const std::string& dataDir, Outcome& outcome,
+                                                  std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dataDir, ec)) fs::create_directories(dataDir, ec);
+    if (ec) {
+        outcome = Outcome::Failed;
+        error = "cannot create the folder " + dataDir + ": " + ec.message();
+        return nullptr;
+    }
+    const std::string file = (fs::path(dataDir) / kDataDirLockFileName).string();
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        outcome = Outcome::Failed;
+        error = "cannot open " + file + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int why = errno;
+        ::close(fd);
+        outcome = why == EWOULDBLOCK ? Outcome::InUse : Outcome::Failed;
+        error = why == EWOULDBLOCK ? "another program holds " + file : "cannot lock " + file + ": " + std::strerror(why);
+        return nullptr;
+    }
+    outcome = Outcome::Locked;
+    return std::unique_ptr<DataDirLock>(new DataDirLock(fd));
+}
+
+DataDirLock::~DataDirLock() {
+    ::close(fd_);
 }
 
 }  // namespace engine

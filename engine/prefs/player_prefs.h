@@ -33,6 +33,10 @@ public:
     static void DeleteKey(const std::string& key) { Store()->DeleteKey(key); }
     static void DeleteAll() { Store()->DeleteAll(); }
     static void Save() { Store()->Save(); }
+    /// Empties the store's write-ahead log into its file (see SettingsStore::Checkpoint).
+    static bool Checkpoint() { return Store()->Checkpoint(); }
+    /// Makes the verified backup copy of the store (see SettingsStore::Backup).
+    static bool Backup() { return Store()->Backup(); }
 };
 
 }  // namespace engine

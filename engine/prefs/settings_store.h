@@ -22,10 +22,15 @@ public:
     static constexpr int kDefaultBusyTimeoutMs = 2000;
 
     /// Opens (creating it and its parent folders if needed) the store file.
-    /// A corrupt file, a file that is not a database, or a database of some
-    /// other program is moved aside with a log line and the store starts
-    /// empty. When the file cannot be used at all (no permission, locked
-    /// past the busy timeout) the error is logged and an in-memory store is
+    /// Opening runs a full integrity check. A corrupt file, a file that is
+    /// not a database, one SQLite cannot read (an unsupported format), or a
+    /// database of some other program is moved aside with a log line and the
+    /// store starts empty. Then, when a sound backup (see `Backup`) holds a
+    /// later state than the file, the backup is restored, with a log line.
+    /// A file that can be read but not written is read into memory: the
+    /// stored values are there, nothing will be saved (said in the log).
+    /// When the file cannot be used at all (locked past the busy timeout, an
+    /// unreadable path) the error is logged and an empty in-memory store is
     /// returned so that the caller runs with defaults. Never returns null.
     static std::unique_ptr<SettingsStore> OpenFile(const std::string& path);
     /// As above, waiting at most `busyTimeoutMs` for another process's lock.
@@ -67,11 +72,32 @@ public:
     /// Nothing to do: every write is already committed.
     void Save() {}
 
+    /// Moves what the write-ahead log holds into the database file and empties
+    /// the log, so that damage to the log can cost no more than what was
+    /// written after this call. Costs a sync of the database file; callers
+    /// ask for it at the end of a unit of progress (a run), not per write.
+    /// Inside a batch it is done when the batch has committed. False on a
+    /// failure (logged; nothing is lost, the log just stays longer).
+    bool Checkpoint();
+    /// Copies the store (SQLite's online backup) to "<path>.backup", checks
+    /// the copy and only then puts it in place of the previous one, then
+    /// checkpoints. Opening restores this copy when the file reads older.
+    /// Inside a batch it is done when the batch has committed. No-op (true)
+    /// for a store that is not saved. False on a failure (logged).
+    bool Backup();
+    /// The backup file of a store file.
+    [[nodiscard]] static std::string BackupPath(const std::string& storePath) { return storePath + ".backup"; }
+
+    /// True when the values came from a file that cannot be written: they are
+    /// read and changed in memory, and nothing will be saved.
+    [[nodiscard]] bool readOnly() const { return readOnly_; }
+
     /// Transactions this store has committed (a write outside a batch, a
     /// SetInts, a batch); tells callers' tests which changes went to disk together.
     [[nodiscard]] unsigned long long commits() const { return commits_; }
 
-    /// The database file; empty for an in-memory store.
+    /// The database file; empty for an in-memory store (also for a read-only
+    /// file read into memory).
     [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
@@ -81,7 +107,16 @@ private:
     SettingsStore(sqlite3* db, std::string path);
 
     bool Prepare();
-    bool Read(const std::string& key, Kind kind, Entry& out);
+    enum class Found { Yes, Missing, OtherKind };
+    Found Read(const std::string& key, Kind kind, Entry& out);
+    /// Logs once per key that its stored value cannot be read as asked.
+    void NoteUnreadable(const std::string& key, const std::string& why);
+    bool CheckpointLocked();
+    bool BackupLocked();
+    void RestoreIfOlder();
+    void RollbackIfOpen(const char* what);
+    /// Inside a batch: false (and the batch marked lost) once its transaction is gone.
+    bool BatchAlive();
     void Write(const std::string& key, Kind kind, int64_t number, const std::string* text);
     bool Exec(sqlite3_stmt* stmt, const char* what, const std::string* key);
     bool Upsert(const std::string& key, Kind kind, int64_t number, const std::string* text);
@@ -93,6 +128,13 @@ private:
     int batchDepth_ = 0;
     unsigned long long commits_ = 0;
     bool batchOpen_ = false;
+    bool checkpointAfterBatch_ = false;
+    /// SQLite rolled the batch's transaction back after a failed write (a full
+    /// disk): the rest of the batch is dropped, not committed write by write.
+    bool batchLost_ = false;
+    bool backupAfterBatch_ = false;
+    bool readOnly_ = false;
+    std::vector<std::string> noted_;  ///< keys whose unreadable value was logged
     sqlite3* db_ = nullptr;
     std::string path_;
     sqlite3_stmt* select_ = nullptr;

@@ -5,6 +5,7 @@
 #include <typeindex>
 
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -107,17 +108,6 @@ bool InFrustum(const Matrix4x4& viewProj, const Bounds& b) {
 bool IsDrawingComponent(const Component* c) {
     return dynamic_cast<const Transform*>(c) || dynamic_cast<const Camera*>(c) ||
            dynamic_cast<const Renderer*>(c) || dynamic_cast<const Light*>(c);
-}
-
-template <class F>
-void Guarded(Component* c, const char* call, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        if (Engine* e = Engine::Current()) e->ReportCallbackFailure(c, call, ex.what());
-    } catch (...) {
-        if (Engine* e = Engine::Current()) e->ReportCallbackFailure(c, call, "unknown exception");
-    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -31,13 +32,7 @@ bool ExecuteEvent(SceneObject* obj, const std::function<void(T&)>& fn) {
     for (auto& ref : targets) {
         Component* c = ref.get();
         if (!c || !detail::IsLiveHandler(c)) continue;
-        try {
-            fn(*detail::ComponentCast<T>(c));
-        } catch (const std::exception& ex) {
-            if (Engine* e = Engine::Current()) e->ReportCallbackFailure(c, "UI event", ex.what());
-        } catch (...) {
-            if (Engine* e = Engine::Current()) e->ReportCallbackFailure(c, "UI event", "unknown exception");
-        }
+        Guarded(c, "UI event", [&] { fn(*detail::ComponentCast<T>(c)); });
     }
     return !targets.empty();
 }

@@ -2,6 +2,8 @@
 
 #include "app/command_line.h"
 
+#include <sstream>
+
 namespace {
 std::optional<LaunchOptions> Parse(std::vector<std::string> args, std::string* err = nullptr) {
     std::string e;
@@ -61,6 +63,7 @@ TEST(CommandLine, ReadsEveryFlag) {
 }
 
 TEST(CommandLine, RefusesBadInputWithAMessage) {
+    // Each message states the range that is really checked.
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -68,24 +71,45 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
     const Case cases[] = {
         {{"--bogus"}, "unknown flag '--bogus'"},
         {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "ten"}, "--frames needs a whole number"},
-        {{"--frames", "-1"}, "--frames needs a whole number"},
-        {{"--frame-time", "0"}, "--frame-time needs seconds"},
-        {{"--frame-time", "nan"}, "--frame-time needs seconds"},
-        {{"--seed", "-3"}, "--seed needs a whole number"},
-        {{"--autoplay", "0"}, "--autoplay needs a number of runs"},
-        {{"--taps", "1,,2"}, "--taps needs frame numbers"},
+        {{"--frames", "ten"}, "--frames needs a number of frames 0-100000000, got 'ten'"},
+        {{"--frames", "-1"}, "--frames needs a number of frames 0-100000000"},
+        {{"--frames", "100000001"}, "--frames needs a number of frames 0-100000000"},
+        {{"--frame-time", "0"}, "--frame-time needs seconds from 0.001 to 1, got '0'"},
+        {{"--frame-time", "nan"}, "--frame-time needs seconds from 0.001 to 1"},
+        {{"--frame-time", "1e-30"}, "--frame-time needs seconds from 0.001 to 1, got '1e-30'"},
+        {{"--frame-time", "0.0009"}, "--frame-time needs seconds from 0.001 to 1"},
+        {{"--frame-time", "1.5"}, "--frame-time needs seconds from 0.001 to 1"},
+        {{"--frame-time", "0.02s"}, "--frame-time needs seconds"},
+        {{"--seed", "-3"}, "--seed needs a whole number 0-4294967295"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number 0-4294967295"},
+        {{"--autoplay", "0"}, "--autoplay needs a number of runs 1-100000, got '0'"},
+        {{"--autoplay", "100001"}, "--autoplay needs a number of runs 1-100000, got '100001'"},
+        {{"--level", "0"}, "--level needs a level number 1-1000000"},
+        {{"--level", "99999999999"}, "--level needs a level number 1-1000000, got '99999999999'"},
+        {{"--taps", "1,,2"}, "--taps needs frame numbers separated by commas 0-100000000"},
+        {{"--taps", "2147483647"}, "--taps needs frame numbers separated by commas 0-100000000"},
+        {{"--taps", ""}, "--taps needs frame numbers"},
         {{"--screenshot-frames", "5,-1"}, "--screenshot-frames needs frame numbers"},
-        {{"--window", "720"}, "--window needs a size"},
+        {{"--screenshot-frames", "99999999999"}, "--screenshot-frames needs frame numbers"},
+        {{"--window", "720"}, "--window needs a size like 720x1280, each side 1-16384"},
         {{"--window", "0x10"}, "--window needs a size"},
         {{"--window", "10x-5"}, "--window needs a size"},
-        {{"--screenshot-frames", "99999999999"}, "--screenshot-frames needs frame numbers"},
-        {{"--level", "0"}, "--level needs a level number"},
+        {{"--window", "20000x10"}, "--window needs a size"},
+        // A value that is a flag is a forgotten value.
+        {{"--resources", "--data-dir", "x"}, "--resources needs a value, got the flag '--data-dir'"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value, got the flag '--headless'"},
+        {{"--frames", "--5"}, "--frames needs a value, got the flag '--5'"},
+        {{"--data-dir", ""}, "--data-dir needs a folder (not empty)"},
+        {{"--resources", ""}, "--resources needs a folder (not empty)"},
+        {{"--log-file", ""}, "--log-file needs a file name (not empty)"},
+        {{"--log-file", "/nonexistent-folder-for-lifespan/sub/log.txt"},
+         "--log-file: the folder '/nonexistent-folder-for-lifespan/sub' does not exist"},
+        {{"--log-file", "/tmp"}, "--log-file: '/tmp' is a folder"},
     };
     for (const Case& c : cases) {
         std::string err;
         EXPECT_FALSE(Parse(c.args, &err)) << c.message;
-        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << "got: " << err;
     }
 }
 
@@ -122,4 +146,62 @@ TEST(CommandLine, QueryGivesTheSameFlags) {
     std::string err;
     EXPECT_FALSE(Parse(ArgsFromQuery("?frames"), &err));
     EXPECT_NE(err.find("--frames needs a value"), std::string::npos) << err;
+}
+
+TEST(CommandLine, TheEndsOfEveryRangeAreAccepted) {
+    struct Case {
+        std::vector<std::string> args;
+        bool (*check)(const LaunchOptions&);
+    };
+    const Case cases[] = {
+        {{"--frames", "0"}, [](const LaunchOptions& o) { return o.frames == 0; }},
+        {{"--frames", "100000000"}, [](const LaunchOptions& o) { return o.frames == 100000000; }},
+        {{"--frame-time", "0.001"}, [](const LaunchOptions& o) { return o.frameTime == 0.001f; }},
+        {{"--frame-time", "1"}, [](const LaunchOptions& o) { return o.frameTime == 1.0f && o.frameTimeSet; }},
+        {{"--seed", "4294967295"}, [](const LaunchOptions& o) { return o.seed == 4294967295u && o.seedSet; }},
+        {{"--autoplay", "100000"}, [](const LaunchOptions& o) { return o.autoplay == 100000; }},
+        {{"--level", "1000000"}, [](const LaunchOptions& o) { return o.level == 1000000; }},
+        {{"--taps", "0,100000000"},
+         [](const LaunchOptions& o) {
+             return o.taps == std::vector<int>{0, 100000000};
+         }},
+        {{"--window", "1x16384"},
+         [](const LaunchOptions& o) { return o.windowWidth == 1 && o.windowHeight == 16384; }},
+        {{"--data-dir", "-odd-but-allowed"},
+         [](const LaunchOptions& o) { return o.dataDir == "-odd-but-allowed"; }},
+        {{"-h"}, [](const LaunchOptions& o) { return o.help; }},
+        {{"--log-file", "log-in-the-working-folder.txt"},
+         [](const LaunchOptions& o) { return o.logFile == "log-in-the-working-folder.txt"; }},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        auto o = Parse(c.args, &err);
+        ASSERT_TRUE(o) << c.args[0] << ": " << err;
+        EXPECT_TRUE(c.check(*o)) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+    }
+}
+
+TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
+    const std::string help = HelpText();
+    // Every flag that parses appears in --help with its value name...
+    for (const char* flag :
+         {"--headless", "--autoplay N", "--frames N", "--frame-time S", "--seed S", "--data-dir DIR",
+          "--resources DIR", "--scene NAME", "--level N", "--taps F1,F2,...", "--trace", "--screenshot FILE",
+          "--screenshot-frames F1,F2,...", "--frame-stats", "--window WxH", "--log-file FILE",
+          "--check-resources", "--help, -h"})
+        EXPECT_NE(help.find(std::string("  ") + flag), std::string::npos) << flag;
+    // ...and every flag --help shows is one the parser takes.
+    std::istringstream in(help);
+    std::string line;
+    int flags = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::string flag = line.substr(2, line.find(' ', 2) - 2);
+        if (flag.ends_with(",")) flag.pop_back();
+        ++flags;
+        std::string err;
+        Parse({flag}, &err);
+        EXPECT_EQ(err.find("unknown flag"), std::string::npos) << flag;
+    }
+    EXPECT_EQ(flags, 18);
 }

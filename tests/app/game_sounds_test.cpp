@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "app/auto_player.h"
+#include "audio/bgm_player.h"
+#include "audio/sound_clip_manager.h"
+#include "audio/sound_mute_toggle.h"
+#include "audio/sound_player.h"
 #include "core/register_types.h"
 #include "engine/assets/scene_manager.h"
 #include "engine/audio/audio_backend.h"
@@ -22,9 +26,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/belly_scale.h"
 #include "engine/testing/test_world.h"
 #include "game/game_next_ui.h"
-#include "game/game_sounds.h"
 #include "game/life_player.h"
 #include "game/publisher_analytics.h"
 #include "game/register_types.h"
@@ -102,6 +110,43 @@ protected:
         input = std::make_shared<engine::ScriptedInput>();
         world.engine().GetService<engine::InputState>()->SetBackend(input);
         RandomHelper::SetSeed(11);
+        BGMPlayer::IsMusicOn = true;
+        SoundPlayer::IsSoundEffectOn = true;
+    }
+
+    /// Plays `runs` more runs with the one built-in player; false when they did not end in time.
+    bool PlayRuns(int runs) {
+        if (!bot_) {
+            bot_ = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+            bot_->input = input;
+            bot_->runsWanted = 0;
+            sink_ = std::fopen("/dev/null", "w");
+            bot_->out = sink_;
+        }
+        bot_->runsWanted += runs;
+        for (int f = 0; f < 60 * 240 && bot_->runsDone < bot_->runsWanted; ++f)
+            world.Step(1);
+        return bot_->runsDone == bot_->runsWanted;
+    }
+    ~GameSoundsTest() override {
+        if (sink_) std::fclose(sink_);
+        engine::Application::ResetQuit();
+    }
+    AutoPlayer* bot_ = nullptr;
+    std::FILE* sink_ = nullptr;
+    /// A tap on the HUD's speaker, at the middle of its rect on the screen.
+    void TapSpeaker() {
+        engine::SceneObject* speaker = engine::Find("Canvas/SoundToggle");
+        ASSERT_NE(speaker, nullptr);
+        auto c = speaker->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        input->TapNow(engine::Vector2((c[0].x + c[2].x) / 2.0f, (c[0].y + c[2].y) / 2.0f));
+        world.Step(2);
+    }
+    [[nodiscard]] std::string SpeakerSprite() const {
+        engine::SceneObject* speaker = engine::Find("Canvas/SoundToggle");
+        if (!speaker) return "none";
+        engine::Sprite* s = speaker->GetComponent<engine::Image>()->sprite.get();
+        return s ? s->name : "none";
     }
 
     /// Watches the runner and the result panel at the end of every frame.
@@ -186,6 +231,39 @@ TEST_F(GameSoundsTest, EachMomentOfARunStartsItsClipOnItsFrame) {
     EXPECT_FALSE(moments.frames["eat"].empty());
     EXPECT_FALSE(moments.frames["wall"].empty());
     EXPECT_EQ(log.AtLeast(engine::log::Level::Warn), std::vector<std::string>{});
+}
+
+TEST_F(GameSoundsTest, TheHudSpeakerMutesTheRunAndTheMusicAndItsTapLaunchesNothing) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+    world.Step(10);
+    ASSERT_EQ(FramesOf("bgm", true).size(), 1u);
+    EXPECT_EQ(SpeakerSprite(), "sound_on");
+    TapSpeaker();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("IsMuteSoundEffctBool", ""), "True");
+    EXPECT_TRUE(SoundClipManager::instance->IsMuteSoundEffct());
+    EXPECT_EQ(SpeakerSprite(), "sound_off");
+    EXPECT_FALSE(BGMPlayer::playingAudio->isPlaying()) << "the music stops at the tap";
+    auto* belly = engine::FindObjectOfType<bellyScale>();
+    ASSERT_NE(belly, nullptr);
+    EXPECT_FALSE(belly->IsStartShoot) << "the tap on the speaker is not the shot";
+    const size_t before = started.size();
+    ASSERT_TRUE(PlayRuns(1));
+    EXPECT_EQ(started.size(), before) << "a muted run starts no sound";
+    EXPECT_EQ(log.AtLeast(engine::log::Level::Warn), std::vector<std::string>{});
+}
+
+TEST_F(GameSoundsTest, AStoredMuteHoldsFromTheStartUntilTheSpeakerIsTappedAgain) {
+    engine::PlayerPrefs::SetString("IsMuteSoundEffctBool", "True");  // left by an earlier session
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+    ASSERT_TRUE(PlayRuns(1));
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(SpeakerSprite(), "sound_off");
+    TapSpeaker();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("IsMuteSoundEffctBool", ""), "False");
+    EXPECT_EQ(FramesOf("bgm", true).size(), 1u) << "the music starts once it is allowed";
+    ASSERT_TRUE(PlayRuns(1));
+    EXPECT_FALSE(FramesOf("shot").empty());
+    EXPECT_FALSE(FramesOf("death").empty());
 }
 
 }  // namespace

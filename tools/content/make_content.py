@@ -791,6 +791,7 @@ def canvas():
                        [{"type": "NextButtonUI", "recountUIPrefab": "ui/Recount"}]),
                 button("RetryButton", rect((0.5, 0), (0, 110), (320, 100)), "RETRY", (0.4, 0.6, 0.95, 1), 44,
                        [{"type": "RetryButtonUI"}]),
+                sound_toggle(),
             ]}
 
 
@@ -802,13 +803,25 @@ def recount():
 
 
 def sounds():
-    """The effects of a run's moments (played by GameSounds) and the music loop, all 2D."""
-    clips = {"shot": "shot", "jump": "jump", "pickUp": "eat", "wall": "wall", "death": "death", "win": "win"}
-    return {"name": "Sounds", "components": [
-        dict({"type": "GameSounds", "volume": 0.8}, **{k: "sound/" + v for k, v in clips.items()}),
-        {"type": "AudioSource", "playOnAwake": False}],
-        "children": [{"name": "Music", "components": [
-            {"type": "AudioSource", "clip": "sound/bgm", "loop": True, "volume": 0.35, "playOnAwake": True}]}]}
+    """The sound-effect service with the clips of a run's moments, and the music loop, all 2D."""
+    clips = ["shot", "jump", "eat", "wall", "death", "win"]
+    return [
+        {"name": "Sounds",
+         "comment": "The sound-effect service (kept across scene changes) with the clips of a run's moments; "
+                    "the game names them (game/run_sounds.h).",
+         "components": [{"type": "SoundClipManager", "audioArray": ["sound/" + c for c in clips]}]},
+        {"name": "Music", "components": [
+            {"type": "AudioSource", "loop": True, "volume": 0.35, "playOnAwake": False},
+            {"type": "BGMPlayer", "PlayType": "SinglePlay_Loop", "SingleClip": "sound/bgm"}]}]
+
+
+def sound_toggle():
+    """The speaker of the mute switch, in the top-left corner."""
+    return ui("SoundToggle", rect((0, 1), (64, -64), (80, 80)),
+              [{"type": "Image", "sprite": "ui/sound_on"}, {"type": "Button"},
+               {"type": "SoundMuteToggle", "soundOnSprite": "ui/sound_on", "soundOffSprite": "ui/sound_off"}],
+              comment="The speaker in the top-left corner: a tap mutes or unmutes all sound (stored; the "
+                      "title screen has one too).")
 
 
 def game_scene():
@@ -843,7 +856,7 @@ def game_scene():
             {"name": "Directional Light", "rotation": [50, -30, 0], "components": [
                 {"type": "Light", "lightType": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 0.5,
                  "shadows": "Soft"}]},
-            sounds(),
+            *sounds(),
             canvas(),
         ]}, hand_edited=True)
 

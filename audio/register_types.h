@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the audio services' component types for templates and scenes (idempotent).
+void RegisterAudioKitTypes();
