@@ -14,6 +14,10 @@ Module.preRun.push(function () {
   ENV.XDG_DATA_HOME = '/persist';
   FS.mkdir('/persist');
   FS.mount(IDBFS, {}, '/persist');
+  // Ask the browser not to evict the site's storage under pressure (it may say no).
+  if (typeof navigator !== 'undefined' && navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().catch(function () {});
+  }
   addRunDependency('lifespan-storage');
   FS.syncfs(true, function (err) {
     if (err) console.warn('lifespan: the stored progress could not be read (' + err + '); starting afresh');
