@@ -42,8 +42,18 @@ test('plays by touch: title, tap into the game with its shoot bar, tap to launch
     assert.ok(ts.litShare > 0.2, `title screenshot mostly black: ${JSON.stringify(ts)}`);
     assert.ok(ts.distinct > 40, `title screenshot has too few colours to hold its text: ${JSON.stringify(ts)}`);
 
+    // The game's sound is a Web Audio context (OpenAL); phones hold it until a gesture and the
+    // page resumes it on the first tap. (Headless chromium does not always hold it, so the
+    // state before the tap is only reported.)
+    const audioStates = () => page.evaluate(() => (window.lifespanAudioContexts || []).map((c) => c.state));
+    const before = await audioStates();
+    assert.ok(before.length > 0, 'the game made no audio context');
+    console.log(`web: audio before the first tap: ${before.join(', ')}`);
+
     await h.tapCanvas(page);
     await h.waitForLines(page, has(/title screen: tapped/), 10000, 'the title to take the tap');
+    await page.waitForFunction(() => window.lifespanAudioContexts.every((c) => c.state === 'running'), { timeout: 5000 })
+      .catch(async () => assert.fail(`audio after the first tap: ${await audioStates()}`));
     await h.waitForLines(page, has(/sceneChanged\s+async\.allowSceneActivation/), 30000, 'the game scene');
     await sleep(1500);
     const game = await page.screenshot({ path: path.join(SHOTS, 'game.png') });
