@@ -95,6 +95,8 @@ const Flag kFlags[] = {
      "and report each failure with its file and JSON path",
      &LaunchOptions::checkResources},
     // Flags that print something about the program and exit.
+    {"--version", nullptr, ValueKind::None, "", "", 0, 0, "print the version and the commit it was built from",
+     &LaunchOptions::version},
     {"--help", "-h", ValueKind::None, "", "", 0, 0, "this text", &LaunchOptions::help},
 };
 

@@ -7,6 +7,7 @@
 
 struct LaunchOptions {
     bool help = false;
+    bool version = false;
     bool headless = false;
     bool checkResources = false;
     long long frames = -1;  ///< -1: until the game ends (headless: autoplay decides)

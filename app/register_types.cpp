@@ -2,6 +2,7 @@
 
 #include "app/logo_splash.h"
 #include "app/samples/audio_sample.h"
+#include "app/samples/net_console_sample.h"
 #include "app/samples/toolkit_base_sample.h"
 #include "app/scene_change.h"
 #include "app/title_screen.h"
@@ -22,6 +23,7 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<AudioSampleEffectButton>("AudioSampleEffectButton");
     engine::TypeRegistry::Register<AudioSampleTrackLabel>("AudioSampleTrackLabel");
     engine::TypeRegistry::Register<AudioSamplePlaylistView>("AudioSamplePlaylistView");
+    engine::TypeRegistry::Register<NetConsole>("NetConsole");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;

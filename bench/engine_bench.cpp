@@ -2,17 +2,23 @@
 //   BM_FrameStep/N     one frame of N objects whose component moves its transform and reads it back
 //   BM_PlainLoop/N     the same arithmetic over a plain array of structs (the baseline)
 //   BM_Instantiate*    a 15-object template: from the parsed prototype, from JSON text, in code,
-//                      and the JSON parse alone
+//                      and the JSON parse alone; "allocs_per_instance" counts global allocations
+//   BM_UnloadRoots/N   unloading a scene of N root objects (a transform and one component each)
+//   BM_FreePlain/N     freeing N plain heap objects of the same size (the baseline)
+//   BM_ObjectMemory    live heap bytes per empty object with a transform and one component,
+//                      after a frame (the engine's lists included)
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
 
+#include "bench_alloc.h"
 #include "bench_ratio.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/core/type_info_impl.h"
 #include "engine/testing/test_world.h"
 
@@ -51,7 +57,7 @@ void BM_FrameStep(benchmark::State& state) {
     state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The same objects in the test world, with every module installed (physics
 // sync, render and UI passes, animation, audio) and null backends.
@@ -83,7 +89,7 @@ void BM_PlainLoop(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * n),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 std::string FifteenObjectTemplate() {
     nlohmann::json root = {{"name", "Level"}, {"components", {{{"type", "Mover"}, {"velocity", {1, 0, 0}}}}}};
@@ -116,11 +122,19 @@ void DestroyAll(Engine& eng, std::vector<SceneObject*>& made) {
     made.clear();
 }
 
+void ReportAllocsPerInstance(benchmark::State& state, long long allocs) {
+    state.counters["allocs_per_instance"] =
+        static_cast<double>(allocs) / static_cast<double>(state.iterations() ? state.iterations() : 1);
+}
+
 void BM_InstantiateFromPrototype(benchmark::State& state) {
     TemplateFixture f;
     std::vector<SceneObject*> made;
+    long long allocs = 0;
     for (auto _ : state) {
+        const long long before = bench::g_allocs;
         made.push_back(Instantiate(&f.tpl));
+        allocs += bench::g_allocs - before;
         if (made.size() == 256) {
             state.PauseTiming();
             DestroyAll(f.world.engine(), made);
@@ -128,6 +142,7 @@ void BM_InstantiateFromPrototype(benchmark::State& state) {
         }
     }
     DestroyAll(f.world.engine(), made);
+    ReportAllocsPerInstance(state, allocs);
 }
 BENCHMARK(BM_InstantiateFromPrototype)->Unit(benchmark::kMicrosecond);
 
@@ -151,7 +166,9 @@ BENCHMARK(BM_InstantiateFromJsonText)->Unit(benchmark::kMicrosecond);
 void BM_BuildInCode(benchmark::State& state) {
     TemplateFixture f;
     std::vector<SceneObject*> made;
+    long long allocs = 0;
     for (auto _ : state) {
+        const long long before = bench::g_allocs;
         SceneObject* root = SceneObject::Create("Level");
         root->AddComponent<Mover>()->velocity = {1, 0, 0};
         for (int i = 0; i < 7; ++i) {
@@ -161,6 +178,7 @@ void BM_BuildInCode(benchmark::State& state) {
             SceneObject::Create("leaf", c->transform())->AddComponent<Mover>();
         }
         made.push_back(root);
+        allocs += bench::g_allocs - before;
         if (made.size() == 256) {
             state.PauseTiming();
             DestroyAll(f.world.engine(), made);
@@ -168,6 +186,7 @@ void BM_BuildInCode(benchmark::State& state) {
         }
     }
     DestroyAll(f.world.engine(), made);
+    ReportAllocsPerInstance(state, allocs);
 }
 BENCHMARK(BM_BuildInCode)->Unit(benchmark::kMicrosecond);
 
@@ -180,6 +199,80 @@ void BM_JsonParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMicrosecond);
 
+class Empty : public Behaviour {};
+
+// A scene of N roots (made with the timer stopped), then its unload.
+void BM_UnloadRoots(benchmark::State& state) {
+    Engine eng;
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene* scene = eng.CreateScene("Unload");
+        eng.SetActiveScene(scene);
+        for (int i = 0; i < n; ++i)
+            SceneObject::Create("o")->AddComponent<Empty>();
+        state.ResumeTiming();
+        eng.UnloadScene(scene);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UnloadRoots)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One heap block per object, as large as a scene object, its transform and its component together.
+constexpr size_t kObjectBytes = sizeof(SceneObject) + sizeof(Transform) + sizeof(Empty);
+struct PlainNode {
+    virtual ~PlainNode() = default;
+    unsigned char bytes[kObjectBytes - sizeof(void*)] = {};
+};
+
+void BM_FreePlain(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<PlainNode*> nodes;
+    nodes.reserve(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < n; ++i)
+            nodes.push_back(new PlainNode());  // NOLINT: the baseline frees by hand
+        state.ResumeTiming();
+        for (PlainNode* p : nodes)
+            delete p;  // NOLINT
+        benchmark::DoNotOptimize(nodes.data());
+        nodes.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(n));
+    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) *
+                                                             static_cast<double>(n),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FreePlain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ObjectMemory(benchmark::State& state) {
+    constexpr int kCount = 10000;
+    Engine eng;
+    eng.CreateScene("Memory");
+    eng.Step(0.02f);
+    double perObject = 0.0;
+    for (auto _ : state) {
+        bench::g_trackBytes = true;
+        const long long before = bench::g_liveBytes;
+        for (int i = 0; i < kCount; ++i)
+            SceneObject::Create("o")->AddComponent<Empty>();
+        eng.Step(0.02f);  // the frame lists
+        perObject = static_cast<double>(bench::g_liveBytes - before) / kCount;
+        bench::g_trackBytes = false;
+        state.PauseTiming();
+        eng.UnloadScene(eng.activeScene());
+        eng.CreateScene("Memory");
+        eng.Step(0.02f);
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_object"] = perObject;
+    state.counters["sizeof_object_transform_component"] = static_cast<double>(kObjectBytes);
+}
+BENCHMARK(BM_ObjectMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +281,10 @@ int main(int argc, char** argv) {
                                  {"BM_FrameStepAllModules/1000", "BM_PlainLoop/1000"},
                                  {"BM_FrameStepAllModules/10000", "BM_PlainLoop/10000"},
                                  {"BM_FrameStep/10000", "BM_PlainLoop/10000"},
+                                 {"BM_FrameStep/100000", "BM_PlainLoop/100000"},
+                                 {"BM_UnloadRoots/1000", "BM_FreePlain/1000"},
+                                 {"BM_UnloadRoots/10000", "BM_FreePlain/10000"},
+                                 {"BM_UnloadRoots/100000", "BM_FreePlain/100000"},
                                  {"BM_InstantiateFromPrototype", "BM_BuildInCode"},
                                  {"BM_InstantiateFromJsonText", "BM_BuildInCode"},
                                  {"BM_InstantiateFromPrototype", "BM_JsonParseOnly"},

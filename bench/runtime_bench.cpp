@@ -1,67 +1,30 @@
 // Runtime services against plain baselines measured in the same run.
 //   BM_SendNobody          an event nobody listens to (one hash lookup)
 //   BM_Send/N              an event to N plain subscribers through the bus
+//   BM_SendShortName/N     the same with a short name (as the game's own names are)
 //   BM_PlainFunctions/N    the same N calls over a vector of std::function (the baseline)
+//   BM_HashLookup          one listener found by a short name in a hash map of names to
+//                          std::function, then called (the 1-listener baseline)
 //   BM_ThreadHelper/P      P producer threads queue 10000 callbacks in all; one frame runs them
 // Heap allocations are counted with a global operator new hook: "allocs_per_send" is
 // the number of allocations per send inside the timed loop (the goal is 0).
 #include <benchmark/benchmark.h>
 
-// GCC pairs the replaced operators below with malloc/free at inlined call
-// sites and warns about a mismatch that is not there.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
 #include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include "bench_alloc.h"
 #include "bench_ratio.h"
 #include "engine/testing/test_world.h"
 #include "fx/thread_helper.h"
 #include "game/event_dispacher.h"
 
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Counting allocator: every global allocation of the process goes through here.
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using bench::g_allocs;
 
 namespace {
 
@@ -69,7 +32,7 @@ namespace {
 constexpr std::string_view kNobody = "GE_BenchNobodyListensToThisEvent";
 
 void ReportAllocs(benchmark::State& state, long long before) {
-    const long long allocs = g_allocs.load() - before;
+    const long long allocs = g_allocs - before;
     state.counters["allocs_per_send"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations() ? state.iterations() : 1);
 }
@@ -77,7 +40,7 @@ void ReportAllocs(benchmark::State& state, long long before) {
 void BM_SendNobody(benchmark::State& state) {
     auto& bus = EventDispacher::GetInstance();
     bus.send(kNobody);
-    const long long before = g_allocs.load();
+    const long long before = g_allocs;
     for (auto _ : state)
         bus.send(kNobody);
     ReportAllocs(state, before);
@@ -94,7 +57,7 @@ void BM_Send(benchmark::State& state) {
         bus.addListener(name, [] { ++hits; });
     const std::string_view key = name;
     bus.send(key);
-    const long long before = g_allocs.load();
+    const long long before = g_allocs;
     for (auto _ : state) {
         bus.send(key);
         benchmark::DoNotOptimize(hits);
@@ -104,13 +67,57 @@ void BM_Send(benchmark::State& state) {
 }
 BENCHMARK(BM_Send)->Arg(1)->Arg(10);
 
+// Short names, like the game's own ("GE_ShowNextUI"): no longer than the small-string buffer.
+void BM_SendShortName(benchmark::State& state) {
+    auto& bus = EventDispacher::GetInstance();
+    const int n = static_cast<int>(state.range(0));
+    const std::string name = "GE_BenchShort" + std::to_string(n);
+    static long long hits = 0;
+    while (bus.ListenerCount(name) < static_cast<size_t>(n))
+        bus.addListener(name, [] { ++hits; });
+    const std::string_view key = name;
+    bus.send(key);
+    const long long before = g_allocs;
+    for (auto _ : state) {
+        bus.send(key);
+        benchmark::DoNotOptimize(hits);
+    }
+    ReportAllocs(state, before);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SendShortName)->Arg(1)->Arg(10);
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+void BM_HashLookup(benchmark::State& state) {
+    static long long hits = 0;
+    // As many names as the game has, so that the map is not one bucket.
+    std::unordered_map<std::string, std::function<void()>, NameHash, std::equal_to<>> map;
+    for (int i = 0; i < 17; ++i)
+        map.emplace("GE_Other" + std::to_string(i), [] {});
+    map.emplace("GE_ShowNextUI", [] { ++hits; });
+    std::string_view key = "GE_ShowNextUI";
+    benchmark::DoNotOptimize(key);
+    const long long before = g_allocs;
+    for (auto _ : state) {
+        auto it = map.find(key);
+        if (it != map.end()) it->second();
+        benchmark::DoNotOptimize(hits);
+    }
+    ReportAllocs(state, before);
+}
+BENCHMARK(BM_HashLookup);
+
 void BM_PlainFunctions(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     static long long hits = 0;
     std::vector<std::function<void()>> fns;
     for (int i = 0; i < n; ++i)
         fns.emplace_back([] { ++hits; });
-    const long long before = g_allocs.load();
+    const long long before = g_allocs;
     for (auto _ : state) {
         for (auto& f : fns)
             f();
@@ -152,6 +159,9 @@ BENCHMARK(BM_ThreadHelper)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRe
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
                                 {{"BM_Send/1", "BM_PlainFunctions/1"},
+                                 {"BM_Send/1", "BM_HashLookup"},
+                                 {"BM_SendShortName/1", "BM_HashLookup"},
+                                 {"BM_SendShortName/10", "BM_PlainFunctions/10"},
                                  {"BM_Send/10", "BM_PlainFunctions/10"},
                                  {"BM_ThreadHelper/4/real_time", "BM_ThreadHelper/1/real_time"}});
 }

@@ -22,7 +22,8 @@ void ColorData::Describe(engine::TypeInfo& info) {
 
 void ColorConfig::Awake() {
     instance = this;
-    for (ColorData& d : colorList) d.ResetSetAllAlphaToOne();
+    for (ColorData& d : colorList)
+        d.ResetSetAllAlphaToOne();
 }
 
 ColorData* ColorConfig::GetColorData(int index) {

@@ -40,5 +40,7 @@ public:
 class ColorHelper {
 public:
     /// (R / 255, G / 255, B / 255) with alpha 1.
-    static engine::Color CreateColor(float R, float G, float B) { return {R / 255.0f, G / 255.0f, B / 255.0f, 1.0f}; }
+    static engine::Color CreateColor(float R, float G, float B) {
+        return {R / 255.0f, G / 255.0f, B / 255.0f, 1.0f};
+    }
 };

@@ -4,7 +4,9 @@
 
 engine::Ref<MaterialConfig> MaterialConfig::instance;
 
-void MaterialConfig::Start() { instance = this; }
+void MaterialConfig::Start() {
+    instance = this;
+}
 
 void MaterialConfig::Describe(engine::TypeInfo& info) {
     info.Field("c1", &MaterialConfig::c1);

@@ -42,4 +42,6 @@ void ObjMapData::setFree() {
     if (ObjMap* m = map.get()) m->SetFreeAObject(gameObject());
 }
 
-void ObjMapData::Describe(engine::TypeInfo& info) { info.Field("key", &ObjMapData::key); }
+void ObjMapData::Describe(engine::TypeInfo& info) {
+    info.Field("key", &ObjMapData::key);
+}

@@ -39,14 +39,18 @@ engine::SceneObject* PrefabObjMap::GetFreeAObject(const std::string& prefabPath)
     return PrefabPathConfig::Create(prefabPath);
 }
 
-void PrefabPathData::Describe(engine::TypeInfo& info) { info.Field("prefabPath", &PrefabPathData::prefabPath); }
+void PrefabPathData::Describe(engine::TypeInfo& info) {
+    info.Field("prefabPath", &PrefabPathData::prefabPath);
+}
 
 PrefabObjMap& PrefabPathConfig::objMap() {
     if (!_objMap) _objMap = new PrefabObjMap();  // lives to the end of the process
     return *_objMap;
 }
 
-engine::SceneObject* PrefabPathConfig::Create(const std::string& path) { return ResourceHelper::Load(path); }
+engine::SceneObject* PrefabPathConfig::Create(const std::string& path) {
+    return ResourceHelper::Load(path);
+}
 
 engine::SceneObject* PrefabPathConfig::GetObject(const std::string& path, bool isSavePrefabPath) {
     engine::SceneObject* obj = objMap().GetFreeAObject(path);
@@ -63,4 +67,6 @@ void PrefabPathConfig::SetFreeObject(engine::SceneObject* obj) {
     if (auto* data = obj->GetComponent<PrefabPathData>()) SetFreeObject(data->prefabPath, obj);
 }
 
-void DirectPrefabPath::Describe(engine::TypeInfo& info) { info.Field("PrefabPath", &DirectPrefabPath::PrefabPath); }
+void DirectPrefabPath::Describe(engine::TypeInfo& info) {
+    info.Field("PrefabPath", &DirectPrefabPath::PrefabPath);
+}

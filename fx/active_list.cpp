@@ -7,8 +7,16 @@ void ActiveList::SetAll(bool active) {
         if (engine::SceneObject* obj = ref.get()) obj->SetActive(active);
 }
 
-void ActiveList::OnEnable() { SetAll(true); }
-void ActiveList::OnDisable() { SetAll(false); }
-void ActiveList::Start() { SetAll(gameObject()->activeSelf()); }
+void ActiveList::OnEnable() {
+    SetAll(true);
+}
+void ActiveList::OnDisable() {
+    SetAll(false);
+}
+void ActiveList::Start() {
+    SetAll(gameObject()->activeSelf());
+}
 
-void ActiveList::Describe(engine::TypeInfo& info) { info.Field("boundActiveList", &ActiveList::boundActiveList); }
+void ActiveList::Describe(engine::TypeInfo& info) {
+    info.Field("boundActiveList", &ActiveList::boundActiveList);
+}

@@ -13,9 +13,13 @@ engine::SceneObject* GameEffect::Play(const std::string& path, float autoDestroy
     return effect;
 }
 
-void GameEffect::PlayEffect() { Play(path, autoDestroyTime, transform()->position() + offSet); }
+void GameEffect::PlayEffect() {
+    Play(path, autoDestroyTime, transform()->position() + offSet);
+}
 
-void GameEffect::PlayEffect2() { Play(path2, autoDestroyTime2, transform()->position() + offSet2); }
+void GameEffect::PlayEffect2() {
+    Play(path2, autoDestroyTime2, transform()->position() + offSet2);
+}
 
 void GameEffect::Describe(engine::TypeInfo& info) {
     info.Field("path", &GameEffect::path);

@@ -6,7 +6,9 @@
 #include "engine/core/type_info_impl.h"
 #include "util/random_helper.h"
 
-void RandomPlay::Start() { cd.ResetCoolTime(RandomHelper::Range(0.0f, RandTime), 0.0f); }
+void RandomPlay::Start() {
+    cd.ResetCoolTime(RandomHelper::Range(0.0f, RandTime), 0.0f);
+}
 
 void RandomPlay::Update() {
     if (state().destroyPending) return;

@@ -4,8 +4,9 @@
 #include "engine/core/time.h"
 #include "engine/core/type_info_impl.h"
 
-RunWithDelayWithIndex* RunWithDelayWithIndex::AddDelayCallBack(engine::SceneObject* obj, DelayCallback callback,
-                                                               float vDelayTime, int vIndex) {
+RunWithDelayWithIndex* RunWithDelayWithIndex::AddDelayCallBack(engine::SceneObject* obj,
+                                                               DelayCallback callback, float vDelayTime,
+                                                               int vIndex) {
     if (!obj) return nullptr;
     auto* r = obj->AddComponent<RunWithDelayWithIndex>();
     r->SetDelayCallBack(std::move(callback), vDelayTime, vIndex);

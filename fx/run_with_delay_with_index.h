@@ -17,8 +17,8 @@ public:
     int mIndex = 0;
 
     /// Adds a new one to `obj` (nothing without an object).
-    static RunWithDelayWithIndex* AddDelayCallBack(engine::SceneObject* obj, DelayCallback callback, float vDelayTime,
-                                                   int vIndex);
+    static RunWithDelayWithIndex* AddDelayCallBack(engine::SceneObject* obj, DelayCallback callback,
+                                                   float vDelayTime, int vIndex);
     void SetDelayCallBack(DelayCallback callback, float vDelayTime, int vIndex);
 
     void Update() override;

@@ -270,7 +270,8 @@ void RecountUI::Update() {
     if (n <= 0) {
         SetText(tm, zeroTimeString);
         SetEnabled(false);
-        engine::Engine::Get().Destroy(gameObject(), recountTime > 0.0f ? recountTime : 0.0f);
+        // Through AutoDestroy, so that the display is on the destroy list with every other timed object.
+        AutoDestroy::SetAutoDestroy(gameObject(), recountTime > 0.0f ? recountTime : 0.0f);
         return;
     }
     SetText(tm, std::to_string(n));

@@ -267,8 +267,8 @@ void LifePlayer::CreateType(int vType) {
         CompmentHelper::GetOrAddCompment<GameModel>(old)->FadeOut();
         modelObj.reset();
     }
-    modelType = vType;
-    showingModelType = vType;
+    // The type is recorded only once its model is there: a type without a template
+    // is not reported as shown.
     engine::SceneObject* model = ResourceHelper::LoadRes(fmt::format("{}{:02d}", kModelPrefix, vType));
     if (!model) return;
     model->transform()->SetParent(transform(), false);
@@ -283,6 +283,8 @@ void LifePlayer::CreateType(int vType) {
     model->transform()->SetLocalPosition(offset);
     modelObj = engine::Ref<engine::SceneObject>(model);
     CompmentHelper::GetOrAddCompment<GameModel>(model)->FadeIn();
+    modelType = vType;
+    showingModelType = vType;
     if (RunObserver* o = RunObserver::Current()) o->OnModel(*this, vType);
 }
 

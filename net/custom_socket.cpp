@@ -45,12 +45,17 @@ struct CustomSocket::Connection : FrameDecoder::Listener {
     FrameDecoder decoder;
     std::atomic<bool> closed{false};
 
-    void OnHeader(int32_t /*length*/) override { socket.disConnectCount = 0; }
+    // The receive handlers as they were when the current read began.
+    MulticastCallback<int, const std::string&>::Snapshot handlers;
+    // Reused for every message, so that small frames cost no allocation.
+    std::string message;
+
+    void OnHeader(int32_t /*length*/) override { socket.disConnectCount.store(0, std::memory_order_relaxed); }
     void OnTrace(const std::string& line) override { engine::log::Debug("{}", line); }
     bool OnFrame(const FrameHead& head, const uint8_t* payload) override {
         // readBuffer: one complete frame with flag 1.
         const auto m = static_cast<size_t>(head.payloadLength);
-        const std::string message = FrameText(payload, m);
+        AssignFrameText(message, payload, m);
         if (decoder.trace) {
             const std::string line = "response  lens = " + std::to_string(head.length) + " headcode =       " +
                                      std::to_string(head.headCode) + "       messageLen = " + std::to_string(m) +
@@ -60,8 +65,9 @@ struct CustomSocket::Connection : FrameDecoder::Listener {
             engine::log::Debug("{}", line);
             DebugObject::Log(line);
         }
-        socket.ResiveSocketCallBack.Invoke("ResiveSocketCallBack", head.headCode, message);
-        return !closed;
+        MulticastCallback<int, const std::string&>::InvokeAll(*handlers, "ResiveSocketCallBack", head.headCode,
+                                                               message);
+        return !closed.load(std::memory_order_relaxed);
     }
 };
 
@@ -197,7 +203,9 @@ void CustomSocket::TCPReadCallBack(const std::shared_ptr<Connection>& c, const s
 }
 
 void CustomSocket::ReceiveCallBack(Connection& c, const uint8_t* bytes, size_t n) {
+    c.handlers = ResiveSocketCallBack.Handlers();
     c.decoder.Feed(bytes, n, c);
+    c.handlers.reset();
     waitLen_ = c.decoder.waitLen();
     isWait_ = c.decoder.isWait();
     pending_ = c.decoder.sources().size();

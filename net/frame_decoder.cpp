@@ -21,7 +21,7 @@ void FrameDecoder::Reset() {
     waitLen_ = 0;
     isWait_ = false;
     payloadChecked_ = false;
-    sources_ = {};
+    std::vector<uint8_t>().swap(sources_);
     error_.clear();
 }
 
@@ -29,7 +29,7 @@ bool FrameDecoder::Refuse(std::string why) {
     error_ = std::move(why);
     waitLen_ = 0;
     isWait_ = false;
-    sources_ = {};
+    std::vector<uint8_t>().swap(sources_);
     return false;
 }
 
@@ -116,7 +116,7 @@ void FrameDecoder::Parse(const uint8_t* p, size_t total, bool fromSources, Liste
         if (!go || pos == total) {
             if (fromSources) {
                 if (sources_.capacity() > kKeepCapacity)
-                    sources_ = {};
+                    std::vector<uint8_t>().swap(sources_);
                 else
                     sources_.clear();
             }
@@ -127,6 +127,10 @@ void FrameDecoder::Parse(const uint8_t* p, size_t total, bool fromSources, Liste
 
 void FrameDecoder::KeepTail(const uint8_t* p, size_t pos, size_t total, bool fromSources) {
     isWait_ = true;
+    // The length is checked by now: room for the whole frame at once, so
+    // that collecting it copies each byte once.
+    if (waitLen_ > 0 && sources_.capacity() < static_cast<size_t>(waitLen_))
+        sources_.reserve(static_cast<size_t>(waitLen_));
     if (fromSources) {
         // `p` is sources_.data(): drop the consumed prefix (once per parse).
         if (pos > 0) sources_.erase(sources_.begin(), sources_.begin() + static_cast<std::ptrdiff_t>(pos));

@@ -1,5 +1,6 @@
 #include "net/frame_text.h"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/utf8.h"
@@ -10,6 +11,14 @@ namespace {
 bool IsValidUtf8(const uint8_t* s, size_t n) {
     size_t i = 0;
     while (i < n) {
+        // Most messages are ASCII JSON: skip eight such bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
         const uint8_t c = s[i];
         if (c < 0x80) {
             ++i;
@@ -44,12 +53,19 @@ bool IsValidUtf8(const uint8_t* s, size_t n) {
 
 }  // namespace
 
-std::string FrameText(const uint8_t* bytes, size_t n) {
-    if (IsValidUtf8(bytes, n)) return std::string(reinterpret_cast<const char*>(bytes), n);
-    std::string out;
-    out.reserve(n + 8);
+void AssignFrameText(std::string& out, const uint8_t* bytes, size_t n) {
+    if (IsValidUtf8(bytes, n)) {
+        out.assign(reinterpret_cast<const char*>(bytes), n);
+        return;
+    }
+    out.clear();
     for (uint32_t cp : engine::DecodeUtf8(std::string(reinterpret_cast<const char*>(bytes), n)))
         engine::AppendUtf8(out, cp);
+}
+
+std::string FrameText(const uint8_t* bytes, size_t n) {
+    std::string out;
+    AssignFrameText(out, bytes, n);
     return out;
 }
 

@@ -7,5 +7,7 @@
 
 /// The message bytes as valid UTF-8.
 std::string FrameText(const uint8_t* bytes, size_t n);
+/// The same into `out`, reusing its storage.
+void AssignFrameText(std::string& out, const uint8_t* bytes, size_t n);
 /// Code points in valid UTF-8 text.
 size_t CountCodePoints(const std::string& text);

@@ -36,11 +36,17 @@ public:
     }
     [[nodiscard]] bool HasHandlers() const { return !list_.load()->empty(); }
 
+    using Snapshot = std::shared_ptr<const std::vector<std::pair<Id, Handler>>>;
+
+    /// The handlers as they are now (for raising many times in a row without
+    /// reloading the list each time).
+    [[nodiscard]] Snapshot Handlers() const { return list_.load(); }
+
     /// Calls every handler in the order added; a handler that throws is
     /// logged under `what` and the others still run.
-    void Invoke(const char* what, Args... args) const {
-        std::shared_ptr<const List> list = list_.load();
-        for (const Entry& e : *list) {
+    void Invoke(const char* what, Args... args) const { InvokeAll(*list_.load(), what, args...); }
+    static void InvokeAll(const std::vector<std::pair<Id, Handler>>& list, const char* what, Args... args) {
+        for (const auto& e : list) {
             try {
                 e.second(args...);
             } catch (const std::exception& ex) {

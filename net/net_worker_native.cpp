@@ -1,3 +1,5 @@
+// Built unless the build has no TCP (see net_worker_none.cpp).
+#ifndef LIFESPAN_NO_TCP
 #include <sys/socket.h>
 
 #include <asio.hpp>
@@ -242,3 +244,5 @@ void NetWorker::Post(int delayMs, std::function<void()> fn) {
 bool NetWorker::OnWorkerThread() const {
     return std::this_thread::get_id() == impl_->thread.get_id();
 }
+
+#endif  // LIFESPAN_NO_TCP

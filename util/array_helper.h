@@ -30,7 +30,8 @@ public:
             collection_detail::LogBadRange("ArrayHelper.Fill", at, n, destination.size());
             return false;
         }
-        for (int k = 0; k < n; ++k) destination[static_cast<size_t>(at + k)] = source[static_cast<size_t>(k)];
+        for (int k = 0; k < n; ++k)
+            destination[static_cast<size_t>(at + k)] = source[static_cast<size_t>(k)];
         return true;
     }
 
@@ -39,7 +40,8 @@ public:
     static std::vector<T> Clone(const std::vector<T>& array) {
         std::vector<T> out;
         out.reserve(array.size());
-        for (const T& v : array) out.push_back(collection_detail::CloneElement(v));
+        for (const T& v : array)
+            out.push_back(collection_detail::CloneElement(v));
         return out;
     }
     /// A deep copy of an array of rows: new rows of the same lengths, each element cloned.
@@ -47,7 +49,8 @@ public:
     static std::vector<std::vector<T>> Clone(const std::vector<std::vector<T>>& array) {
         std::vector<std::vector<T>> out;
         out.reserve(array.size());
-        for (const auto& row : array) out.push_back(Clone(row));
+        for (const auto& row : array)
+            out.push_back(Clone(row));
         return out;
     }
 
@@ -63,7 +66,8 @@ public:
     template <class T>
     static std::vector<T> CreateArray(int count) {
         std::vector<T> out;
-        for (int k = 0; k < count; ++k) out.push_back(collection_detail::MakeElement<T>());
+        for (int k = 0; k < count; ++k)
+            out.push_back(collection_detail::MakeElement<T>());
         return out;
     }
 };

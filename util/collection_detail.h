@@ -25,11 +25,15 @@ template <class T>
 T CloneElement(const T& v) {
     if constexpr (IsSharedPtr<T>::value) {
         if (!v) return nullptr;
-        if constexpr (requires { { v->Clone() } -> std::convertible_to<T>; })
+        if constexpr (requires {
+                          { v->Clone() } -> std::convertible_to<T>;
+                      })
             return v->Clone();
         else
             return std::make_shared<typename T::element_type>(*v);
-    } else if constexpr (requires { { v.Clone() } -> std::convertible_to<T>; }) {
+    } else if constexpr (requires {
+                             { v.Clone() } -> std::convertible_to<T>;
+                         }) {
         return v.Clone();
     } else {
         return v;
@@ -58,7 +62,9 @@ std::string ElementText(const T& v) {
         char buf[64];
         auto res = std::to_chars(buf, buf + sizeof buf, v);
         return std::string(buf, res.ptr);
-    } else if constexpr (requires { { v.ToString() } -> std::convertible_to<std::string>; }) {
+    } else if constexpr (requires {
+                             { v.ToString() } -> std::convertible_to<std::string>;
+                         }) {
         return v.ToString();
     } else {
         std::ostringstream out;
@@ -68,13 +74,12 @@ std::string ElementText(const T& v) {
 }
 
 /// Logs that `op` was asked for `n` elements at `at` of a sequence of `size`
-/// (written in string_helper.cpp, so that this header stays free of the log).
+/// (out of line, so that this header stays free of the log).
 void LogBadRange(std::string_view op, long long at, long long n, size_t size);
 
 /// True when [at, at + n) lies inside a sequence of `size` (n = 0 included).
 inline bool RangeFits(long long at, long long n, size_t size) {
-    return at >= 0 && n >= 0 && at <= static_cast<long long>(size) &&
-           n <= static_cast<long long>(size) - at;
+    return at >= 0 && n >= 0 && at <= static_cast<long long>(size) && n <= static_cast<long long>(size) - at;
 }
 
 }  // namespace collection_detail

@@ -28,9 +28,10 @@ public:
     }
     /// Appends every value of a dictionary, in its enumeration order.
     template <class T, class Map>
-        requires std::is_convertible_v<typename Map::mapped_type, T>
+    requires std::is_convertible_v<typename Map::mapped_type, T>
     static void AddAll(std::vector<T>& ListToAdd, const Map& b) {
-        for (const auto& entry : b) ListToAdd.push_back(entry.second);
+        for (const auto& entry : b)
+            ListToAdd.push_back(entry.second);
     }
 
     /// When the list exists, clears it and sets the pointer to null.
@@ -64,7 +65,8 @@ public:
     static std::vector<T> Clone(const std::vector<T>& list) {
         std::vector<T> out;
         out.reserve(list.size());
-        for (const T& v : list) out.push_back(collection_detail::CloneElement(v));
+        for (const T& v : list)
+            out.push_back(collection_detail::CloneElement(v));
         return out;
     }
 
@@ -126,7 +128,8 @@ public:
 
     /// Adds 1 to every element in place; returns the same list.
     static std::vector<int>& ListTest(std::vector<int>& destination) {
-        for (int& v : destination) ++v;
+        for (int& v : destination)
+            ++v;
         return destination;
     }
 

@@ -6,7 +6,8 @@
 #include "engine/physics/rigidbody.h"
 #include "util/random_helper.h"
 
-bool Physics2DGameHelper::GetHitPos(const engine::Collider2D* colider, engine::Vector2 vDir, engine::Vector2& hitPos) {
+bool Physics2DGameHelper::GetHitPos(const engine::Collider2D* colider, engine::Vector2 vDir,
+                                    engine::Vector2& hitPos) {
     if (!colider) return false;
     std::array<engine::RaycastHit2D, 16> hits{};
     if (colider->Cast(vDir, hits) <= 0) return false;

@@ -32,8 +32,12 @@ engine::Vector2 PositionHelper::GetPos(float trasX, float trasY) {
     return {trasX * r, trasY * r};
 }
 
-float PositionHelper::GetScreenPosX(const engine::Transform* tras) { return GetPos(tras).x; }
-float PositionHelper::GetScreenPosY(const engine::Transform* tras) { return GetPos(tras).y; }
+float PositionHelper::GetScreenPosX(const engine::Transform* tras) {
+    return GetPos(tras).x;
+}
+float PositionHelper::GetScreenPosY(const engine::Transform* tras) {
+    return GetPos(tras).y;
+}
 
 engine::Vector3 PositionHelper::GetGameMapPos(engine::Vector2 worldPos) {
     const float r = 1.0f / ScreenToWorldToRate();
@@ -132,8 +136,8 @@ engine::Vector2 PositionHelper::GetFaceDir(const engine::Transform* tras) {
 
 bool PositionHelper::IsMinAndMaxAreaContainPos(engine::Vector2 needCheckPos, engine::Vector2 vAreaMinPos,
                                                engine::Vector2 vAreaMaxPos) {
-    return vAreaMinPos.x <= needCheckPos.x && needCheckPos.x <= vAreaMaxPos.x && vAreaMinPos.y <= needCheckPos.y &&
-           needCheckPos.y <= vAreaMaxPos.y;
+    return vAreaMinPos.x <= needCheckPos.x && needCheckPos.x <= vAreaMaxPos.x &&
+           vAreaMinPos.y <= needCheckPos.y && needCheckPos.y <= vAreaMaxPos.y;
 }
 
 bool PositionHelper::IsAreaContainPos(engine::Vector2 needCheckPos, engine::Vector2 AreaMidPos,

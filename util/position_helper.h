@@ -27,7 +27,9 @@ public:
     static engine::Vector2 GetPos(const engine::SceneObject* obj);
     /// The two world values in screen units.
     static engine::Vector2 GetPos(float trasX, float trasY);
-    static engine::Vector2 ConvertToPos(float WorldPosX, float WorldPosY) { return GetPos(WorldPosX, WorldPosY); }
+    static engine::Vector2 ConvertToPos(float WorldPosX, float WorldPosY) {
+        return GetPos(WorldPosX, WorldPosY);
+    }
     static float GetScreenPosX(const engine::Transform* tras);
     static float GetScreenPosY(const engine::Transform* tras);
     /// (x, y, 0) of world units in screen units.
@@ -38,7 +40,9 @@ public:
     static float GetWorldPosY(float value) { return value * ScreenToWorldToRate(); }
     /// World position becomes `GetWorldPos(screenPos)` (world z 0).
     static void SetPos(engine::Transform* tras, engine::Vector2 screenPos);
-    static void SetPosValue(engine::Transform* tras, float Xvalue, float Yvalue) { SetPos(tras, {Xvalue, Yvalue}); }
+    static void SetPosValue(engine::Transform* tras, float Xvalue, float Yvalue) {
+        SetPos(tras, {Xvalue, Yvalue});
+    }
     /// Only world x (or y) becomes the value, given in screen units.
     static void SetPosX(engine::Transform* tras, float value);
     static void SetPosY(engine::Transform* tras, float value);
@@ -85,9 +89,14 @@ public:
     static bool IsMinAndMaxAreaContainPos(engine::Vector2 needCheckPos, engine::Vector2 vAreaMinPos,
                                           engine::Vector2 vAreaMaxPos);
     /// Inside the box of that centre and full size, edges included.
-    static bool IsAreaContainPos(engine::Vector2 needCheckPos, engine::Vector2 AreaMidPos, engine::Vector2 AreaSize);
-    static engine::Vector2 GetMaxPos(engine::Vector2 pos1, engine::Vector2 pos2) { return engine::Vector2::Max(pos1, pos2); }
-    static engine::Vector2 GetMinPos(engine::Vector2 pos1, engine::Vector2 pos2) { return engine::Vector2::Min(pos1, pos2); }
+    static bool IsAreaContainPos(engine::Vector2 needCheckPos, engine::Vector2 AreaMidPos,
+                                 engine::Vector2 AreaSize);
+    static engine::Vector2 GetMaxPos(engine::Vector2 pos1, engine::Vector2 pos2) {
+        return engine::Vector2::Max(pos1, pos2);
+    }
+    static engine::Vector2 GetMinPos(engine::Vector2 pos1, engine::Vector2 pos2) {
+        return engine::Vector2::Min(pos1, pos2);
+    }
     static engine::Vector2 CloneVector2(engine::Vector2 vec) { return vec; }
 
     /// Always the zero vector: no conversion is defined for these.

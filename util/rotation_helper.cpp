@@ -39,7 +39,8 @@ float RotationHelper::VectorAngle_180_m180(engine::Vector2 from, engine::Vector2
 }
 
 engine::Vector2 RotationHelper::RotateVec2(engine::Vector2 StartDir, float tAngel) {
-    const engine::Vector3 r = engine::Quaternion::Euler(0.0f, 0.0f, tAngel) * engine::Vector3(StartDir.x, StartDir.y, 0.0f);
+    const engine::Vector3 r =
+        engine::Quaternion::Euler(0.0f, 0.0f, tAngel) * engine::Vector3(StartDir.x, StartDir.y, 0.0f);
     return {r.x, r.y};
 }
 
@@ -48,7 +49,8 @@ void RotationHelper::LerpRotateTo(engine::Transform* rotateOBJ, engine::Vector3 
     const engine::Vector3 dir = lookPos - rotateOBJ->position();
     if (dir.sqrMagnitude() < 1e-12f) return;
     const engine::Quaternion look = engine::Quaternion::LookRotation(dir, engine::Vector3::up());
-    rotateOBJ->SetRotation(engine::Quaternion::Slerp(rotateOBJ->rotation(), look, engine::Mathf::Clamp01(LerpRate)));
+    rotateOBJ->SetRotation(
+        engine::Quaternion::Slerp(rotateOBJ->rotation(), look, engine::Mathf::Clamp01(LerpRate)));
 }
 
 void RotationHelper::SetRotation(engine::Transform* tra, float tAngel) {
@@ -61,9 +63,12 @@ float RotationHelper::GetlocalEulerAnglesByAxis(rotateAxis axis, engine::Transfo
     if (!tra) return 0.0f;
     const engine::Vector3 e = tra->localEulerAngles();
     switch (axis) {
-        case rotateAxis::z: return e.z;
-        case rotateAxis::y: return e.y;
-        case rotateAxis::x: return e.x;
+        case rotateAxis::z:
+            return e.z;
+        case rotateAxis::y:
+            return e.y;
+        case rotateAxis::x:
+            return e.x;
     }
     return 0.0f;
 }
@@ -73,10 +78,12 @@ void RotationHelper::SetRotationByAxis(rotateAxis axis, engine::Transform* tra, 
     const engine::Vector3 e = tra->localEulerAngles();
     switch (axis) {
         case rotateAxis::z:
-            tra->SetLocalEulerAngles(clearOld ? engine::Vector3(0, 0, tAngel) : engine::Vector3(e.x, e.y, tAngel));
+            tra->SetLocalEulerAngles(clearOld ? engine::Vector3(0, 0, tAngel)
+                                              : engine::Vector3(e.x, e.y, tAngel));
             return;
         case rotateAxis::y:
-            tra->SetLocalEulerAngles(clearOld ? engine::Vector3(0, tAngel, 0) : engine::Vector3(e.x, tAngel, e.z));
+            tra->SetLocalEulerAngles(clearOld ? engine::Vector3(0, tAngel, 0)
+                                              : engine::Vector3(e.x, tAngel, e.z));
             return;
         case rotateAxis::x:
             // Euler x is ambiguous past +-90 (the reading flips y and z), so x
@@ -88,28 +95,42 @@ void RotationHelper::SetRotationByAxis(rotateAxis axis, engine::Transform* tra, 
 
 engine::Vector2 RotationHelper::Get2DVecByAxis(rotateAxis axis, engine::Vector3 pos) {
     switch (axis) {
-        case rotateAxis::y: return {pos.x, pos.z};
-        case rotateAxis::x: return {pos.y, pos.z};
-        case rotateAxis::z: break;
+        case rotateAxis::y:
+            return {pos.x, pos.z};
+        case rotateAxis::x:
+            return {pos.y, pos.z};
+        case rotateAxis::z:
+            break;
     }
     return {pos.x, pos.y};
 }
 
-engine::Vector3 RotationHelper::Add2dDirByRotateAxis(rotateAxis axis, engine::Vector3 pos, engine::Vector2 xzDir) {
+engine::Vector3 RotationHelper::Add2dDirByRotateAxis(rotateAxis axis, engine::Vector3 pos,
+                                                     engine::Vector2 xzDir) {
     switch (axis) {
-        case rotateAxis::z: return {pos.x + xzDir.x, pos.y + xzDir.y, pos.z};
-        case rotateAxis::y: return {pos.x + xzDir.x, pos.y, pos.z + xzDir.y};
-        case rotateAxis::x: return {pos.x, pos.y + xzDir.x, pos.z + xzDir.y};
+        case rotateAxis::z:
+            return {pos.x + xzDir.x, pos.y + xzDir.y, pos.z};
+        case rotateAxis::y:
+            return {pos.x + xzDir.x, pos.y, pos.z + xzDir.y};
+        case rotateAxis::x:
+            return {pos.x, pos.y + xzDir.x, pos.z + xzDir.y};
     }
     return pos;
 }
 
-engine::Vector3 RotationHelper::Set2dPosByRotateAxis(rotateAxis axis, engine::Vector3 pos, engine::Vector2 setPos) {
+engine::Vector3 RotationHelper::Set2dPosByRotateAxis(rotateAxis axis, engine::Vector3 pos,
+                                                     engine::Vector2 setPos) {
     engine::Vector3 out;
     switch (axis) {
-        case rotateAxis::z: out.z = pos.z; break;
-        case rotateAxis::y: out.y = pos.y; break;
-        case rotateAxis::x: out.x = pos.x; break;
+        case rotateAxis::z:
+            out.z = pos.z;
+            break;
+        case rotateAxis::y:
+            out.y = pos.y;
+            break;
+        case rotateAxis::x:
+            out.x = pos.x;
+            break;
     }
     return Add2dDirByRotateAxis(axis, out, setPos);
 }

@@ -15,7 +15,8 @@ engine::SceneObject* SceneNodeFastSetHelper::FindSceneNode(engine::Transform* ro
     return found ? found->gameObject() : nullptr;
 }
 
-engine::SceneObject* SceneNodeFastSetHelper::FindSceneNode(engine::SceneObject* root, const std::string& path) {
+engine::SceneObject* SceneNodeFastSetHelper::FindSceneNode(engine::SceneObject* root,
+                                                           const std::string& path) {
     return root ? FindSceneNode(root->transform(), path) : nullptr;
 }
 
@@ -39,7 +40,8 @@ void SceneNodeFastSetHelper::SetImageRate(engine::SceneObject* root, const std::
 void SceneNodeFastSetHelper::SetAllChildLayer(engine::SceneObject* obj, int layer) {
     if (!obj) return;
     obj->layer = layer;
-    for (const auto& child : obj->children()) SetAllChildLayer(child.get(), layer);
+    for (const auto& child : obj->children())
+        SetAllChildLayer(child.get(), layer);
 }
 
 void SceneNodeFastSetHelper::SetParent(engine::Transform* child, engine::Transform* parent) {
@@ -51,7 +53,8 @@ void SceneNodeFastSetHelper::SetParent(engine::Transform* child, engine::Transfo
 void SceneNodeFastSetHelper::RandDestroyChildLeftNum(engine::SceneObject* obj, int leftNum) {
     if (!obj) return;
     std::vector<engine::Ref<engine::SceneObject>> children;
-    for (const auto& child : obj->children()) children.emplace_back(child.get());
+    for (const auto& child : obj->children())
+        children.emplace_back(child.get());
     const int n = static_cast<int>(children.size()) - std::max(leftNum, 0);
     for (int k = 0; k < n; ++k) {
         const auto at = static_cast<size_t>(RandomHelper::RandIndex(static_cast<int>(children.size())));

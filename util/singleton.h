@@ -13,7 +13,7 @@ public:
 };
 
 template <class T>
-    requires std::derived_from<T, InitAbleObject> && std::default_initializable<T>
+requires std::derived_from<T, InitAbleObject> && std::default_initializable<T>
 class Singleton {
 public:
     /// The instance, created and initialised on the first call.

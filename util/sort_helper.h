@@ -18,16 +18,20 @@ class SortHelper {
 public:
     /// Keys from `vSpecifySortPoint`, called afresh for both elements of every comparison.
     template <class T>
-    static void BubbleSort(std::vector<T>& list, const std::type_identity_t<SpecifySortPoint<T>>& vSpecifySortPoint,
+    static void BubbleSort(std::vector<T>& list,
+                           const std::type_identity_t<SpecifySortPoint<T>>& vSpecifySortPoint,
                            bool IsBiggerFrist) {
-        Sort(list, [&](const T& e) { return vSpecifySortPoint(e); }, IsBiggerFrist);
+        Sort(
+            list, [&](const T& e) { return vSpecifySortPoint(e); }, IsBiggerFrist);
     }
     /// Keyed by `SortPoint`; `IndexBeforeSort` is carried along.
     static void BubbleSort(std::vector<SortData>& arr, bool IsBiggerFrist) {
-        Sort(arr, [](const SortData& d) { return d.SortPoint; }, IsBiggerFrist);
+        Sort(
+            arr, [](const SortData& d) { return d.SortPoint; }, IsBiggerFrist);
     }
     static void BubbleSort(std::vector<float>& arr, bool IsBiggerFrist) {
-        Sort(arr, [](float v) { return v; }, IsBiggerFrist);
+        Sort(
+            arr, [](float v) { return v; }, IsBiggerFrist);
     }
 
 private:

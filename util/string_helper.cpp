@@ -5,13 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/log.h"
 #include "engine/core/utf8.h"
-#include "util/collection_detail.h"
-
-void collection_detail::LogBadRange(std::string_view op, long long at, long long n, size_t size) {
-    engine::log::Error("{}: {} elements at {} do not fit a sequence of {}; nothing written", op, n, at, size);
-}
 
 std::string StringHelper::AscToString(int asciiCode) {
     const auto low = static_cast<unsigned char>(static_cast<unsigned>(asciiCode) & 0xFFu);
@@ -24,13 +18,17 @@ int StringHelper::getAsc(std::optional<std::string_view> s) {
     return c > 127 ? 63 : c;
 }
 
-bool StringHelper::isNum(std::string_view s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
+bool StringHelper::isNum(std::string_view s) {
+    return s.size() == 1 && s[0] >= '0' && s[0] <= '9';
+}
 
 namespace {
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -67,7 +65,8 @@ std::string DecodeUnits(std::string_view bytes, bool bigEndian) {
 
 std::string Utf8(std::string_view bytes) {
     std::string out;
-    for (uint32_t cp : engine::DecodeUtf8(std::string(bytes))) engine::AppendUtf8(out, cp);
+    for (uint32_t cp : engine::DecodeUtf8(std::string(bytes)))
+        engine::AppendUtf8(out, cp);
     return out;
 }
 

@@ -24,7 +24,9 @@ TimeHelper::DateTime TimeHelper::SaveAStartTime() {
     return StartDataTime;
 }
 
-void TimeHelper::DebugTimePassed(const std::string& /*logTag*/) { SaveAStartTime(); }
+void TimeHelper::DebugTimePassed(const std::string& /*logTag*/) {
+    SaveAStartTime();
+}
 
 std::chrono::microseconds TimeHelper::GetPassedTS() {
     return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now()) -

@@ -45,13 +45,16 @@ int SerialOf(engine::SceneObject* coin) {
 
 }  // namespace
 
-void ToolkitBaseCoin::Describe(engine::TypeInfo& info) { info.Field("serial", &ToolkitBaseCoin::serial); }
+void ToolkitBaseCoin::Describe(engine::TypeInfo& info) {
+    info.Field("serial", &ToolkitBaseCoin::serial);
+}
 
 // ---- coins ----
 
 void ToolkitBaseCoins::Start() {
     slots_.assign(static_cast<size_t>(slotCount), nullptr);
-    for (int k = 0; k < slotCount; ++k) Refill(k);
+    for (int k = 0; k < slotCount; ++k)
+        Refill(k);
     SetText(status, "Coins 1 to " + std::to_string(slotCount) + " are new: the pool was empty");
     demo_.ResetCoolTime(demoInterval, 0.0f);
     ShowPool();
@@ -86,7 +89,11 @@ void ToolkitBaseCoins::Collect(int slot) {
     SetText(status, Format("Coin #%d went back to the pool", SerialOf(coin)));
     engine::Ref<ToolkitBaseCoins> self = this;
     RunWithDelayWithIndex::AddDelayCallBack(
-        gameObject(), [self](int s) { if (self) self->Refill(s); }, respawnDelay, slot);
+        gameObject(),
+        [self](int s) {
+            if (self) self->Refill(s);
+        },
+        respawnDelay, slot);
     ShowPool();
 }
 
@@ -120,7 +127,8 @@ void ToolkitBaseCoins::Update() {
     std::vector<int> full;
     for (int k = 0; k < slotCount; ++k)
         if (slots_[static_cast<size_t>(k)]) full.push_back(k);
-    if (full.size() >= 2) Collect(full[static_cast<size_t>(RandomHelper::RandIndex(static_cast<int>(full.size())))]);
+    if (full.size() >= 2)
+        Collect(full[static_cast<size_t>(RandomHelper::RandIndex(static_cast<int>(full.size())))]);
 }
 
 void ToolkitBaseCoins::Describe(engine::TypeInfo& info) {
@@ -225,7 +233,9 @@ void ToolkitBaseTimeKeys::Show() {
                                        engine::Time::fixedDeltaTime()));
 }
 
-void ToolkitBaseTimeKeys::Start() { Show(); }
+void ToolkitBaseTimeKeys::Start() {
+    Show();
+}
 
 void ToolkitBaseTimeKeys::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::Alpha1)) TimeHelper::SetTimeScale(1.0f);
@@ -234,6 +244,10 @@ void ToolkitBaseTimeKeys::Update() {
     Show();
 }
 
-void ToolkitBaseTimeKeys::OnDestroy() { TimeHelper::SetTimeScale(1.0f); }
+void ToolkitBaseTimeKeys::OnDestroy() {
+    TimeHelper::SetTimeScale(1.0f);
+}
 
-void ToolkitBaseTimeKeys::Describe(engine::TypeInfo& info) { info.Field("status", &ToolkitBaseTimeKeys::status); }
+void ToolkitBaseTimeKeys::Describe(engine::TypeInfo& info) {
+    info.Field("status", &ToolkitBaseTimeKeys::status);
+}

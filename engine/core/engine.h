@@ -150,7 +150,8 @@ private:
     void DestroyComponentNow(Component* c);
     void CallOnEnable(Component* c);
     void CallOnDisable(Component* c);
-    void RunPass(std::vector<Entry>& list, int which);
+    enum class UpdatePass { Fixed, Update, Late };
+    void RunPass(std::vector<Entry>& list, UpdatePass pass);
 
     static inline Engine* current_ = nullptr;
     EngineOptions options_;

@@ -6,7 +6,9 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <system_error>
 
 namespace engine::log {
 
@@ -39,14 +41,31 @@ struct Registry {
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<spdlog::sinks::sink> console;
     std::shared_ptr<spdlog::sinks::sink> file;
+    bool flushEveryLine = false;  ///< no periodic flusher could be started
 
     Registry() {
         console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         console->set_level(spdlog::level::info);
-        logger = std::make_shared<spdlog::logger>("engine", console);
-        logger->set_level(spdlog::level::trace);
-        logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
-        logger->flush_on(spdlog::level::warn);
+        Install(std::make_shared<spdlog::logger>("engine", console));
+        // A crash or a kill must not take the last second of the log with it:
+        // warnings flush at once, everything else within a second.
+        try {
+            spdlog::flush_every(std::chrono::seconds(1));
+        } catch (const std::system_error&) {
+            // No thread for the periodic flusher (a platform without threads): flush every line.
+            flushEveryLine = true;
+            logger->flush_on(spdlog::level::trace);
+        }
+    }
+
+    /// Makes `l` the engine logger, registered with spdlog so that its periodic flusher reaches it.
+    void Install(std::shared_ptr<spdlog::logger> l) {
+        l->set_level(spdlog::level::trace);
+        l->set_pattern("[%H:%M:%S.%e] [%l] %v");
+        l->flush_on(flushEveryLine ? spdlog::level::trace : spdlog::level::warn);
+        spdlog::drop("engine");
+        spdlog::register_logger(l);
+        logger = std::move(l);
     }
 };
 
@@ -94,11 +113,7 @@ bool SetFile(const std::string& path) {
     std::lock_guard lock(reg.mutex);
     std::vector<spdlog::sink_ptr> sinks{reg.console};
     if (file) sinks.push_back(file);
-    auto logger = std::make_shared<spdlog::logger>("engine", sinks.begin(), sinks.end());
-    logger->set_level(spdlog::level::trace);
-    logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
-    logger->flush_on(spdlog::level::warn);
-    reg.logger = logger;
+    reg.Install(std::make_shared<spdlog::logger>("engine", sinks.begin(), sinks.end()));
     reg.file = file;
     return true;
 }

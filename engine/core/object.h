@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/assert.h"
+
 namespace engine {
 
 struct ObjectId {
@@ -13,7 +15,13 @@ struct ObjectId {
     uint32_t generation = 0;  ///< bumped every time the slot is reused
 
     [[nodiscard]] constexpr bool valid() const { return index != 0; }
+    /// The id as one number (index above, generation below): for tables keyed by id.
+    [[nodiscard]] constexpr uint64_t key() const { return (static_cast<uint64_t>(index) << 32) | generation; }
     friend constexpr bool operator==(ObjectId a, ObjectId b) = default;
+};
+
+struct ObjectIdHash {
+    size_t operator()(ObjectId id) const noexcept { return std::hash<uint64_t>()(id.key()); }
 };
 
 class Object;
@@ -70,8 +78,18 @@ public:
         // The registry only ever holds objects of the type the id was made from.
         return static_cast<T*>(static_cast<Object*>(ObjectRegistry::Resolve(id_)));
     }
-    T* operator->() const noexcept { return get(); }
-    T& operator*() const noexcept { return *get(); }
+    T* operator->() const noexcept {
+        T* p = get();
+        ENGINE_ASSERT(p,
+                      "Ref dereferenced after its object is gone (or while empty); test it for null first");
+        return p;
+    }
+    T& operator*() const noexcept {
+        T* p = get();
+        ENGINE_ASSERT(p,
+                      "Ref dereferenced after its object is gone (or while empty); test it for null first");
+        return *p;
+    }
     explicit operator bool() const noexcept { return get() != nullptr; }
     operator T*() const noexcept { return get(); }  // NOLINT: reads like a pointer
 

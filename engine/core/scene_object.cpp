@@ -35,7 +35,7 @@ SceneObject* SceneObject::Create(const std::string& name, Transform* parent) {
     } else {
         Scene* s = eng.activeScene();
         obj->scene_ = s;
-        s->roots().push_back(std::move(owned));
+        s->AddRoot(std::move(owned));
     }
     obj->RefreshActiveInHierarchy();
     eng.NotifyCreated(obj);
@@ -56,7 +56,7 @@ SceneObject* SceneObject::Adopt(std::unique_ptr<SceneObject> tree, Transform* pa
     } else {
         obj->parent_ = nullptr;
         obj->SetSceneRecursive(scene);
-        if (scene) scene->roots().push_back(std::move(tree));
+        if (scene) scene->AddRoot(std::move(tree));
     }
     obj->RefreshActiveInHierarchy();
     obj->transform()->MarkDirty();
@@ -131,19 +131,16 @@ Component* SceneObject::GetComponentByName(const std::string& typeName) const {
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromOwner() {
-    std::vector<std::unique_ptr<SceneObject>>* list = nullptr;
-    if (parent_) {
-        list = &parent_->children_;
-    } else if (scene_) {
-        list = &scene_->roots();
-    }
     std::unique_ptr<SceneObject> out;
-    if (list) {
-        auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == this; });
-        if (it != list->end()) {
+    if (parent_) {
+        auto& list = parent_->children_;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
+        if (it != list.end()) {
             out = std::move(*it);
-            list->erase(it);
+            list.erase(it);
         }
+    } else if (scene_) {
+        out = scene_->TakeRoot(this);
     }
     parent_ = nullptr;
     if (Engine::Current()) Engine::Current()->NotifyStructureChanged();
@@ -154,6 +151,8 @@ int SceneObject::SiblingIndex() const {
     const std::vector<std::unique_ptr<SceneObject>>* list =
         parent_ ? &parent_->children_ : (scene_ ? &scene_->roots() : nullptr);
     if (!list) return 0;
+    if (!parent_ && rootSlot_ < list->size() && (*list)[rootSlot_].get() == this)
+        return static_cast<int>(rootSlot_);
     for (size_t i = 0; i < list->size(); ++i)
         if ((*list)[i].get() == this) return static_cast<int>(i);
     return 0;
@@ -184,7 +183,11 @@ void SceneObject::Reparent(SceneObject* newParent, Scene* targetScene, int sibli
         list = &targetScene->roots();
     }
     if (siblingIndex < 0 || siblingIndex >= static_cast<int>(list->size())) {
-        list->push_back(std::move(self));
+        if (newParent) {
+            list->push_back(std::move(self));
+        } else {
+            targetScene->AddRoot(std::move(self));
+        }
     } else {
         list->insert(list->begin() + siblingIndex, std::move(self));
     }

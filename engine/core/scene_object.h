@@ -17,6 +17,18 @@ class Transform;
 
 class SceneObject : public Object {
     struct Key {};
+    // The fields a frame reads of every object come first, on one cache line.
+    Transform* transform_ = nullptr;
+    SceneObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+    /// Where this object was last put in its scene's root list (a hint; see Scene::TakeRoot).
+    uint32_t rootSlot_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    friend class Scene;
 
 public:
     /// Creates an active object at the root of the active scene (or as a child of `parent`).
@@ -95,16 +107,6 @@ public:
     void SetSceneRecursive(Scene* s);
     std::vector<std::unique_ptr<SceneObject>>& childrenMutable() { return children_; }
     int SiblingIndex() const;
-
-private:
-    std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    Transform* transform_ = nullptr;
-    SceneObject* parent_ = nullptr;
-    Scene* scene_ = nullptr;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool destroyPending_ = false;
 };
 
 }  // namespace engine

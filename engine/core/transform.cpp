@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -9,6 +11,34 @@ namespace engine {
 namespace {
 float SafeInv(float s) {
     return s == 0.0f ? 0.0f : 1.0f / s;
+}
+
+// Rotations are stored normalised; one that comes in normalised (to float
+// precision) is kept as it is instead of being divided by a square root of 1.
+Quaternion Unit(Quaternion q) {
+    const float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    return std::fabs(n - 1.0f) <= 1e-6f ? q : q.normalized();
+}
+
+// T * R * S for a rotation that is already unit length.
+Matrix4x4 LocalMatrix(Vector3 p, Quaternion q, Vector3 s) {
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    Matrix4x4 r;
+    r.m[0] = (1 - 2 * (yy + zz)) * s.x;
+    r.m[1] = 2 * (xy + wz) * s.x;
+    r.m[2] = 2 * (xz - wy) * s.x;
+    r.m[4] = 2 * (xy - wz) * s.y;
+    r.m[5] = (1 - 2 * (xx + zz)) * s.y;
+    r.m[6] = 2 * (yz + wx) * s.y;
+    r.m[8] = 2 * (xz + wy) * s.z;
+    r.m[9] = 2 * (yz - wx) * s.z;
+    r.m[10] = (1 - 2 * (xx + yy)) * s.z;
+    r.m[12] = p.x;
+    r.m[13] = p.y;
+    r.m[14] = p.z;
+    return r;
 }
 }  // namespace
 
@@ -122,32 +152,33 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 void Transform::MarkDirty() {
+    shapeDirty_ = true;
+    Invalidate(true);
+}
+
+void Transform::Invalidate(bool rotated) {
+    // Every version in the subtree moves, so the whole subtree is visited.
     hasChanged = true;
     ++version_;
-    if (dirty_) {
-        // Invariant: a dirty transform has only dirty descendants, so the
-        // subtree needs no visit — but versions still have to move.
-        SceneObject* o = gameObject();
-        if (o)
-            for (auto& ch : o->children())
-                ch->transform()->MarkDirty();
-        return;
-    }
     dirty_ = true;
+    if (rotated) rotationDirty_ = true;
     if (SceneObject* o = gameObject())
         for (auto& ch : o->children())
-            ch->transform()->MarkDirty();
+            ch->transform()->Invalidate(rotated);
 }
 
 void Transform::UpdateWorld() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (Transform* p = parent()) {
-        localToWorld_ = p->localToWorldMatrix() * local;
-        worldRotation_ = (p->rotation() * localRotation_).normalized();
+        localToWorld_ = p->localToWorldMatrix() * LocalMatrix(localPosition_, localRotation_, localScale_);
+    } else if (shapeDirty_) {
+        localToWorld_ = LocalMatrix(localPosition_, localRotation_, localScale_);
     } else {
-        localToWorld_ = local;
-        worldRotation_ = localRotation_;
+        // A root that only moved: the rest of its matrix stands.
+        localToWorld_.m[12] = localPosition_.x;
+        localToWorld_.m[13] = localPosition_.y;
+        localToWorld_.m[14] = localPosition_.z;
     }
+    shapeDirty_ = false;
     dirty_ = false;
 }
 
@@ -173,43 +204,57 @@ Vector3 Transform::InverseTransformVector(Vector3 v) const {
     return worldToLocalMatrix().MultiplyVector(v);
 }
 
+// A change of position leaves every rotation and this transform's own
+// rotation-scale part as they are; only a rotation change reaches the world
+// rotations of the subtree.
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    MarkDirty();
+    Invalidate(false);
 }
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.normalized();
-    MarkDirty();
+    localRotation_ = Unit(q);
+    shapeDirty_ = true;
+    Invalidate(true);
 }
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
-    MarkDirty();
+    shapeDirty_ = true;
+    Invalidate(false);
 }
 void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
     localPosition_ = p;
-    localRotation_ = q.normalized();
-    MarkDirty();
+    localRotation_ = Unit(q);
+    shapeDirty_ = true;
+    Invalidate(true);
 }
 
 Vector3 Transform::position() const {
+    if (!dirty_) return localToWorld_.GetPosition();
+    // A root's world position is its local one: no matrix needed.
+    if (!parent()) return localPosition_;
     return localToWorldMatrix().GetPosition();
 }
 
 void Transform::SetPosition(Vector3 p) {
     Transform* par = parent();
     localPosition_ = par ? par->InverseTransformPoint(p) : p;
-    MarkDirty();
+    Invalidate(false);
 }
 
 Quaternion Transform::rotation() const {
-    if (dirty_) UpdateWorld();
+    if (rotationDirty_) {
+        Transform* p = parent();
+        worldRotation_ = p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+        rotationDirty_ = false;
+    }
     return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
     Transform* par = parent();
-    localRotation_ = (par ? Quaternion::Inverse(par->rotation()) * q : q).normalized();
-    MarkDirty();
+    localRotation_ = Unit(par ? Quaternion::Inverse(par->rotation()) * q : q);
+    shapeDirty_ = true;
+    Invalidate(true);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

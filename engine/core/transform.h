@@ -92,6 +92,14 @@ public:
     /// Marks this transform and its subtree as moved (engine use).
     void MarkDirty();
 
+private:
+    // What a frame reads and writes of each transform sits together, ahead of
+    // the matrix: moving a root and reading its position touch only this.
+    mutable bool dirty_ = true;          ///< the world matrix is stale
+    mutable bool rotationDirty_ = true;  ///< the world rotation is stale
+    mutable bool shapeDirty_ = true;     ///< own rotation or scale changed since the matrix was built
+    uint32_t version_ = 0;
+
 protected:
     friend class SceneObject;
     Vector3 localPosition_;
@@ -100,11 +108,11 @@ protected:
 
 private:
     void UpdateWorld() const;
+    /// Marks this subtree as moved; `rotated` when world rotations change too.
+    void Invalidate(bool rotated);
 
-    mutable Matrix4x4 localToWorld_;
     mutable Quaternion worldRotation_;
-    mutable bool dirty_ = true;
-    uint32_t version_ = 0;
+    mutable Matrix4x4 localToWorld_;
 };
 
 }  // namespace engine

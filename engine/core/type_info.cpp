@@ -1,5 +1,9 @@
 #include "engine/core/type_info.h"
 
+#include <cxxabi.h>
+#include <cstdlib>
+
+#include "engine/core/assert.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info_impl.h"
@@ -31,6 +35,23 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 
 const std::string& TypeInfoName(const TypeInfo* info) {
     return info->name;
+}
+
+void DuplicateTypeName(const std::string& name, const std::type_info& second) {
+    const auto readable = [](const char* mangled) {
+        int status = 0;
+        char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        std::string out = status == 0 && d ? d : mangled;
+        std::free(d);  // NOLINT: allocated by the demangler
+        return out;
+    };
+    std::string firstType = "another type";
+    for (const auto& [t, info] : TypeRegistry::byType())
+        if (info->name == name) firstType = readable(t.name());
+    const std::string msg = "type name '" + name + "' is already registered for " + firstType + "; " +
+                            readable(second.name()) + " is left unregistered";
+    ENGINE_ASSERT(false, msg);
+    log::Error("{}", msg);
 }
 
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {

@@ -116,6 +116,10 @@ public:
 
 const std::string& TypeInfoName(const TypeInfo* info);
 
+/// A second C++ type registered under a name already taken: a programmer error (asserts; logged in
+/// release, where the first registration stays and the second type has none).
+void DuplicateTypeName(const std::string& name, const std::type_info& second);
+
 /// Names and values of an enum, for fields of that enum type.
 template <class E>
 struct EnumNames {

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
@@ -57,10 +58,9 @@ struct LoadContext {
 /// Old id -> new object, for repointing references inside a cloned tree.
 struct RefRemap {
     std::unordered_map<uint64_t, Object*> map;
-    static uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
-    void Add(const Object* from, Object* to) { map[Key(from->id())] = to; }
+    void Add(const Object* from, Object* to) { map[from->id().key()] = to; }
     [[nodiscard]] Object* Find(ObjectId id) const {
-        auto it = map.find(Key(id));
+        auto it = map.find(id.key());
         return it == map.end() ? nullptr : it->second;
     }
 };
@@ -487,7 +487,11 @@ template <class T>
 TypeInfo& TypeRegistry::Register(const std::string& name) {
     auto& by = byName();
     auto it = by.find(name);
-    if (it != by.end()) return *it->second;
+    if (it != by.end()) {
+        auto same = byType().find(std::type_index(typeid(T)));
+        if (same == byType().end() || same->second != it->second.get()) DuplicateTypeName(name, typeid(T));
+        return *it->second;
+    }
     auto info = std::make_unique<TypeInfo>(name);
     TypeInfo* raw = info.get();
     if constexpr (std::is_base_of_v<Component, T>) {

@@ -174,8 +174,7 @@ const Mesh* MeshCollider::SourceMesh() const {
 
 MeshCollider::SourceKey MeshCollider::KeyOf(const Mesh* m) const {
     if (!m) return {};
-    ObjectId id = m->id();
-    return {(static_cast<uint64_t>(id.index) << 32) | id.generation, m->vertices.size(), m->triangles.size()};
+    return {m->id().key(), m->vertices.size(), m->triangles.size()};
 }
 
 void MeshCollider::RefreshFromSource() {

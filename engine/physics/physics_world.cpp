@@ -13,9 +13,13 @@
 #include "engine/core/transform.h"
 #include "engine/physics/bullet_types.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_pairs.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
+
+using physics_detail::ContactEvent;
+using physics_detail::LayerIn;
 
 namespace {
 
@@ -42,36 +46,12 @@ bool IsDynamic(const PhysicsBody* b) {
     return b && !b->rb->followsTransform();
 }
 
-/// Gone for physics purposes: destroyed, or about to be at the end of the frame.
-bool Dying(const SceneObject* o) {
-    for (; o; o = o->parent())
-        if (o->destroyPending()) return true;
-    return false;
-}
-
-bool TakesPart(const Collider* c, uint64_t serial) {
-    if (!c) return false;
-    const Component::State& st = const_cast<Collider*>(c)->state();
-    return c->part() && c->serial() == serial && !st.destroyPending && !st.destroyed &&
-           !Dying(c->gameObject());
-}
-
-bool LayerIn(const Collider* c, int mask) {
-    return (mask & (1 << (c->gameObject()->layer & 31))) != 0;
-}
-
 bool HitsTriggers(QueryTriggerInteraction q, bool global) {
     return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
 }
 
 PhysicsBody* NearestBody(const Collider* c) {
-    for (SceneObject* o = c->gameObject(); o; o = o->parent()) {
-        for (const auto& comp : o->components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->body() && !comp->state().destroyed)
-                return rb->body();
-        }
-    }
-    return nullptr;
+    return physics_detail::NearestBody<Rigidbody>(c);
 }
 
 /// World pose of a collider's shape: its object's placement moved by the scaled centre.
@@ -128,38 +108,20 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-struct PairKey {
-    uint64_t a, b;
-    friend bool operator==(const PairKey& x, const PairKey& y) = default;
-};
-struct PairKeyHash {
-    size_t operator()(const PairKey& k) const noexcept {
-        return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull));
-    }
-};
-uint64_t IdKey(const Object* o) {
-    return (static_cast<uint64_t>(o->id().index) << 32) | o->id().generation;
-}
-
 struct RawPoint {
     Vector3 point;
     Vector3 normalIntoA;
     float separation;
 };
 
-/// One pair of colliders in contact, `a` the one with the lower id.
-struct PairRec {
-    Ref<Collider> a, b;
-    uint64_t keyA = 0, keyB = 0;
-    uint64_t serialA = 0, serialB = 0;
+/// What a 3D pair carries besides the shared bookkeeping: trigger or solid, and the collision data.
+struct PairData {
     bool trigger = false;
-    bool fresh = true;
-    uint64_t stamp = 0;
     std::vector<RawPoint> points;
     Vector3 velA, velB;
 };
-
-enum class ContactEvent { Enter, Stay, Exit };
+using Pairs = physics_detail::ContactPairs<Collider, PairData>;
+using PairRec = Pairs::Pair;
 
 }  // namespace
 
@@ -177,10 +139,7 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Collider>> fresh;  // registered since the last sync
     uint64_t nextSerial = 1;
 
-    std::vector<PairRec> pairs;
-    std::unordered_map<PairKey, size_t, PairKeyHash> pairIndex;
-    uint64_t stamp = 0;
-    bool dispatching = false;
+    Pairs pairs;
     std::vector<Ref<Component>> scratch;
 
     Impl() {
@@ -441,15 +400,9 @@ struct PhysicsWorld::Impl {
 
     void RemovePart(PhysicsPart* p) {
         Detach(p);
-        Collider* c = p->collider;
-        size_t i = p->index;
-        if (i + 1 != parts.size()) {
-            std::swap(parts[i], parts.back());
-            parts[i]->index = i;
-        }
-        c->part_ = nullptr;
-        c->world_ = nullptr;
-        parts.pop_back();
+        p->collider->part_ = nullptr;
+        p->collider->world_ = nullptr;
+        physics_detail::SwapRemove(parts, p->index);
     }
 
     void WriteBack() {
@@ -474,7 +427,7 @@ struct PhysicsWorld::Impl {
     // ---------------------------------------------------------- contacts
 
     void Scan() {
-        ++stamp;
+        pairs.BeginScan();
         const int nm = dispatcher.getNumManifolds();
         for (int i = 0; i < nm; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -499,40 +452,11 @@ struct PhysicsWorld::Impl {
     }
 
     void Note(PhysicsPart* p0, PhysicsPart* p1, bool trig, const btManifoldPoint& pt) {
-        Collider* c0 = p0->collider;
-        Collider* c1 = p1->collider;
-        bool swap = IdKey(c1) < IdKey(c0);
-        PairKey key = swap ? PairKey{IdKey(c1), IdKey(c0)} : PairKey{IdKey(c0), IdKey(c1)};
-        auto it = pairIndex.find(key);
-        PairRec* rec;
-        if (it == pairIndex.end()) {
-            pairIndex.emplace(key, pairs.size());
-            pairs.emplace_back();
-            rec = &pairs.back();
-            rec->a = swap ? c1 : c0;
-            rec->b = swap ? c0 : c1;
-            rec->keyA = key.a;
-            rec->keyB = key.b;
-            rec->serialA = rec->a->serial();
-            rec->serialB = rec->b->serial();
-            rec->fresh = true;
-        } else {
-            rec = &pairs[it->second];
-            if (rec->stamp == stamp) {
-                if (!trig) AddPoint(rec, pt, swap);
-                return;
-            }
-            // Someone left the world and came back: that is a new contact.
-            if (rec->serialA != rec->a->serial() || rec->serialB != rec->b->serial() ||
-                rec->stamp != stamp - 1) {
-                rec->serialA = rec->a->serial();
-                rec->serialB = rec->b->serial();
-                rec->fresh = true;
-            } else {
-                rec->fresh = false;
-            }
+        const auto [rec, swap, again] = pairs.Note(p0->collider, p1->collider);
+        if (again) {
+            if (!trig) AddPoint(rec, pt, swap);
+            return;
         }
-        rec->stamp = stamp;
         rec->trigger = trig;
         rec->points.clear();
         if (!trig) {
@@ -552,111 +476,62 @@ struct PhysicsWorld::Impl {
     }
 
     void Dispatch() {
-        dispatching = true;
-        // Pairs of this step in the order they were first seen, then the ones that ended.
-        const size_t n = pairs.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (pairs[i].stamp != stamp) continue;
-            // Calls never touch the pair list (scan and dispatch do not nest).
-            const PairRec& rec = pairs[i];
-            Deliver(rec, rec.fresh ? ContactEvent::Enter : ContactEvent::Stay);
-        }
-        for (size_t i = 0; i < n; ++i) {
-            if (pairs[i].stamp == stamp || pairs[i].stamp != stamp - 1) continue;
-            Deliver(pairs[i], ContactEvent::Exit);
-        }
-        // Keep only the pairs of this step; the index moves only when some ended.
-        size_t before = pairs.size();
-        std::erase_if(pairs, [&](const PairRec& r) { return r.stamp != stamp; });
-        if (pairs.size() != before) {
-            pairIndex.clear();
-            for (size_t i = 0; i < pairs.size(); ++i)
-                pairIndex.emplace(PairKey{pairs[i].keyA, pairs[i].keyB}, i);
-        }
-        dispatching = false;
+        pairs.Dispatch([&](const PairRec& rec, ContactEvent ev) { Deliver(rec, ev); });
     }
 
-    /// Calls one side: the components of the collider's object, then those of
-    /// its body's object. Every call re-checks that both colliders still take
-    /// part, so a collider disabled or destroyed by a call gets no more calls.
     void Deliver(const PairRec& rec, ContactEvent ev) {
-        for (int side = 0; side < 2; ++side) {
+        Collision collision;
+        const auto begin = [&](int side) {
+            collision = Collision{};
+            if (rec.trigger) return;
             const Ref<Collider>& self = side == 0 ? rec.a : rec.b;
             const Ref<Collider>& other = side == 0 ? rec.b : rec.a;
-            uint64_t selfSerial = side == 0 ? rec.serialA : rec.serialB;
-            uint64_t otherSerial = side == 0 ? rec.serialB : rec.serialA;
-            if (!TakesPart(self.get(), selfSerial) || !TakesPart(other.get(), otherSerial)) return;
-            Collision collision;
-            if (!rec.trigger) {
-                Collider* o = other.get();
-                collision.collider = o;
-                collision.rigidbody = o->attachedRigidbody();
-                collision.gameObject = o->gameObject();
-                collision.transform = collision.rigidbody ? collision.rigidbody->transform() : o->transform();
-                Vector3 vSelf = side == 0 ? rec.velA : rec.velB;
-                Vector3 vOther = side == 0 ? rec.velB : rec.velA;
-                collision.relativeVelocity = vOther - vSelf;
-                if (ev != ContactEvent::Exit) {
-                    for (const RawPoint& rp : rec.points) {
-                        ContactPoint cp;
-                        cp.point = rp.point;
-                        cp.normal = side == 0 ? rp.normalIntoA : -rp.normalIntoA;
-                        cp.separation = rp.separation;
-                        cp.thisCollider = self;
-                        cp.otherCollider = other;
-                        collision.contacts.push_back(cp);
-                    }
-                }
+            Collider* o = other.get();
+            collision.collider = o;
+            collision.rigidbody = o->attachedRigidbody();
+            collision.gameObject = o->gameObject();
+            collision.transform = collision.rigidbody ? collision.rigidbody->transform() : o->transform();
+            Vector3 vSelf = side == 0 ? rec.velA : rec.velB;
+            Vector3 vOther = side == 0 ? rec.velB : rec.velA;
+            collision.relativeVelocity = vOther - vSelf;
+            if (ev == ContactEvent::Exit) return;
+            for (const RawPoint& rp : rec.points) {
+                ContactPoint cp;
+                cp.point = rp.point;
+                cp.normal = side == 0 ? rp.normalIntoA : -rp.normalIntoA;
+                cp.separation = rp.separation;
+                cp.thisCollider = self;
+                cp.otherCollider = other;
+                collision.contacts.push_back(cp);
             }
-            SceneObject* own = self->gameObject();
-            Rigidbody* rb = self->attachedRigidbody();
-            Ref<SceneObject> targets[2] = {
-                Ref<SceneObject>(own),
-                Ref<SceneObject>(rb && rb->gameObject() != own ? rb->gameObject() : nullptr)};
-            for (auto& target : targets) {
-                SceneObject* obj = target.get();
-                if (!obj) continue;
-                // Snapshot: calls may add or remove components. Delivery never
-                // nests, so one buffer serves every call.
-                std::vector<Ref<Component>>& comps = scratch;
-                comps.clear();
-                for (auto& c : obj->components())
-                    comps.emplace_back(c.get());
-                for (size_t ci = 0; ci < comps.size(); ++ci) {
-                    Ref<Component> cr = comps[ci];
-                    Component* comp = cr.get();
-                    if (!comp || comp->state().destroyed) continue;
-                    if (!TakesPart(self.get(), selfSerial) || !TakesPart(other.get(), otherSerial)) return;
-                    Collider* o = other.get();
-                    if (rec.trigger) {
-                        switch (ev) {
-                            case ContactEvent::Enter:
-                                Guarded(comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(o); });
-                                break;
-                            case ContactEvent::Stay:
-                                Guarded(comp, "OnTriggerStay", [&] { comp->OnTriggerStay(o); });
-                                break;
-                            case ContactEvent::Exit:
-                                Guarded(comp, "OnTriggerExit", [&] { comp->OnTriggerExit(o); });
-                                break;
-                        }
-                    } else {
-                        switch (ev) {
-                            case ContactEvent::Enter:
-                                Guarded(comp, "OnCollisionEnter",
-                                        [&] { comp->OnCollisionEnter(&collision); });
-                                break;
-                            case ContactEvent::Stay:
-                                Guarded(comp, "OnCollisionStay", [&] { comp->OnCollisionStay(&collision); });
-                                break;
-                            case ContactEvent::Exit:
-                                Guarded(comp, "OnCollisionExit", [&] { comp->OnCollisionExit(&collision); });
-                                break;
-                        }
-                    }
+        };
+        physics_detail::DeliverPair(rec, scratch, begin, [&](Component* comp, Collider* o, int) {
+            if (rec.trigger) {
+                switch (ev) {
+                    case ContactEvent::Enter:
+                        Guarded(comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(o); });
+                        break;
+                    case ContactEvent::Stay:
+                        Guarded(comp, "OnTriggerStay", [&] { comp->OnTriggerStay(o); });
+                        break;
+                    case ContactEvent::Exit:
+                        Guarded(comp, "OnTriggerExit", [&] { comp->OnTriggerExit(o); });
+                        break;
                 }
+                return;
             }
-        }
+            switch (ev) {
+                case ContactEvent::Enter:
+                    Guarded(comp, "OnCollisionEnter", [&] { comp->OnCollisionEnter(&collision); });
+                    break;
+                case ContactEvent::Stay:
+                    Guarded(comp, "OnCollisionStay", [&] { comp->OnCollisionStay(&collision); });
+                    break;
+                case ContactEvent::Exit:
+                    Guarded(comp, "OnCollisionExit", [&] { comp->OnCollisionExit(&collision); });
+                    break;
+            }
+        });
     }
 };
 
@@ -873,11 +748,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     rb->world_ = this;
     // Take over the colliders of this object and its children that now have
     // this body as their nearest one.
-    std::vector<PhysicsPart*> moved;
-    for (auto& p : impl_->parts) {
-        if (p->owner == b) continue;
-        if (NearestBody(p->collider) == b) moved.push_back(p.get());
-    }
+    const std::vector<PhysicsPart*> moved = physics_detail::TakenOverBy<Rigidbody>(impl_->parts, b);
     for (PhysicsPart* p : moved)
         impl_->Detach(p);
     for (PhysicsPart* p : moved)
@@ -906,22 +777,12 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     impl_->world.removeRigidBody(b->body.get());
     rb->body_ = nullptr;
     rb->world_ = nullptr;
-    size_t i = b->index;
-    if (i + 1 != impl_->bodies.size()) {
-        std::swap(impl_->bodies[i], impl_->bodies.back());
-        impl_->bodies[i]->index = i;
-    }
-    impl_->bodies.pop_back();
+    physics_detail::SwapRemove(impl_->bodies, b->index);
     // The colliders go to the next body up, or become static geometry; those
     // that are leaving too (the body's object is being deactivated) go out.
-    for (PhysicsPart* p : parts) {
-        Collider* c = p->collider;
-        if (c->isActiveAndEnabled() && !Dying(c->gameObject())) {
-            impl_->Attach(p, NearestBody(c));
-        } else {
-            impl_->RemovePart(p);
-        }
-    }
+    physics_detail::ReattachOrRemove<Rigidbody>(
+        parts, [&](PhysicsPart* p, PhysicsBody* to) { impl_->Attach(p, to); },
+        [&](PhysicsPart* p) { impl_->RemovePart(p); });
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody* rb) {
@@ -944,18 +805,15 @@ void PhysicsWorld::Simulate(float dt) {
 }
 
 void PhysicsWorld::DispatchContacts() {
-    if (impl_->dispatching) return;
+    if (impl_->pairs.dispatching()) return;
     impl_->Scan();
     impl_->Dispatch();
 }
 
 size_t PhysicsWorld::ScanContacts() {
-    if (impl_->dispatching) return 0;
+    if (impl_->pairs.dispatching()) return 0;
     impl_->Scan();
-    size_t n = 0;
-    for (const PairRec& r : impl_->pairs)
-        n += r.stamp == impl_->stamp ? 1 : 0;
-    return n;
+    return impl_->pairs.touching();
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance,

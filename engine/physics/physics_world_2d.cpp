@@ -11,9 +11,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box2d_types.h"
+#include "engine/physics/contact_pairs.h"
 #include "engine/physics/rigidbody_2d.h"
 
 namespace engine {
+
+using physics_detail::ContactEvent;
+using physics_detail::LayerIn;
 
 namespace {
 
@@ -23,23 +27,6 @@ PhysicsPart2D* PartOf(const b2Fixture* f) {
     return f ? reinterpret_cast<PhysicsPart2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer) : nullptr;
 }
 
-bool Dying(const SceneObject* o) {
-    for (; o; o = o->parent())
-        if (o->destroyPending()) return true;
-    return false;
-}
-
-bool TakesPart(const Collider2D* c, uint64_t serial) {
-    if (!c) return false;
-    const Component::State& st = const_cast<Collider2D*>(c)->state();
-    return c->part() && c->serial() == serial && !st.destroyPending && !st.destroyed &&
-           !Dying(c->gameObject());
-}
-
-bool LayerIn(const Collider2D* c, int mask) {
-    return (mask & (1 << (c->gameObject()->layer & 31))) != 0;
-}
-
 /// The 2D angle of a rotation: where it turns the x axis, in the x-y plane.
 float AngleOf(Quaternion q) {
     Vector3 r = q * Vector3::right();
@@ -47,14 +34,7 @@ float AngleOf(Quaternion q) {
 }
 
 PhysicsBody2D* NearestBody(const Collider2D* c) {
-    for (SceneObject* o = c->gameObject(); o; o = o->parent()) {
-        for (const auto& comp : o->components()) {
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
-                rb && rb->body() && !comp->state().destroyed)
-                return rb->body();
-        }
-    }
-    return nullptr;
+    return physics_detail::NearestBody<Rigidbody2D>(c);
 }
 
 b2BodyType TypeOf(RigidbodyType2D t) {
@@ -69,27 +49,8 @@ b2BodyType TypeOf(RigidbodyType2D t) {
     return b2_dynamicBody;
 }
 
-uint64_t IdKey(const Object* o) {
-    return (static_cast<uint64_t>(o->id().index) << 32) | o->id().generation;
-}
-
-struct PairKey {
-    uint64_t a, b;
-    friend bool operator==(const PairKey& x, const PairKey& y) = default;
-};
-struct PairKeyHash {
-    size_t operator()(const PairKey& k) const noexcept {
-        return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull));
-    }
-};
-
-struct PairRec {
-    Ref<Collider2D> a, b;
-    uint64_t keyA = 0, keyB = 0;
-    uint64_t serialA = 0, serialB = 0;
-    bool fresh = true;
-    uint64_t stamp = 0;
-};
+using Pairs = physics_detail::ContactPairs<Collider2D>;
+using PairRec = Pairs::Pair;
 
 RaycastHit2D MakeHit(PhysicsPart2D* p, Vector2 point, Vector2 normal, float fraction, float length) {
     RaycastHit2D h;
@@ -111,10 +72,8 @@ struct PhysicsWorld2D::Impl {
     std::vector<std::unique_ptr<PhysicsPart2D>> parts;
     std::vector<std::unique_ptr<PhysicsBody2D>> bodies;
     uint64_t nextSerial = 1;
-    std::vector<PairRec> pairs;
-    std::unordered_map<PairKey, size_t, PairKeyHash> pairIndex;
-    uint64_t stamp = 0;
-    bool dispatching = false;
+    Pairs pairs;
+    std::vector<Ref<Component>> scratch;
 
     // ---------------------------------------------------------- parts
 
@@ -195,15 +154,9 @@ struct PhysicsWorld2D::Impl {
 
     void RemovePart(PhysicsPart2D* p) {
         Detach(p);
-        Collider2D* c = p->collider;
-        size_t i = p->index;
-        if (i + 1 != parts.size()) {
-            std::swap(parts[i], parts.back());
-            parts[i]->index = i;
-        }
-        c->part_ = nullptr;
-        c->world_ = nullptr;
-        parts.pop_back();
+        p->collider->part_ = nullptr;
+        p->collider->world_ = nullptr;
+        physics_detail::SwapRemove(parts, p->index);
     }
 
     void ApplyMass(PhysicsBody2D* b) {
@@ -306,7 +259,7 @@ struct PhysicsWorld2D::Impl {
     // ---------------------------------------------------------- contacts
 
     void Scan() {
-        ++stamp;
+        pairs.BeginScan();
         for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
             if (!c->IsTouching() || !c->IsEnabled()) continue;
             b2Fixture* fa = c->GetFixtureA();
@@ -314,96 +267,28 @@ struct PhysicsWorld2D::Impl {
             if (!fa->IsSensor() && !fb->IsSensor()) continue;
             PhysicsPart2D* pa = PartOf(fa);
             PhysicsPart2D* pb = PartOf(fb);
-            if (!pa || !pb) continue;
-            Collider2D* ca = pa->collider;
-            Collider2D* cb = pb->collider;
-            bool swap = IdKey(cb) < IdKey(ca);
-            if (swap) std::swap(ca, cb);
-            PairKey key{IdKey(ca), IdKey(cb)};
-            auto it = pairIndex.find(key);
-            if (it == pairIndex.end()) {
-                pairIndex.emplace(key, pairs.size());
-                PairRec r;
-                r.a = ca;
-                r.b = cb;
-                r.keyA = key.a;
-                r.keyB = key.b;
-                r.serialA = ca->serial();
-                r.serialB = cb->serial();
-                r.fresh = true;
-                r.stamp = stamp;
-                pairs.push_back(r);
-                continue;
-            }
-            PairRec& r = pairs[it->second];
-            if (r.stamp == stamp) continue;
-            if (r.serialA != ca->serial() || r.serialB != cb->serial() || r.stamp != stamp - 1) {
-                r.serialA = ca->serial();
-                r.serialB = cb->serial();
-                r.fresh = true;
-            } else {
-                r.fresh = false;
-            }
-            r.stamp = stamp;
-        }
-    }
-
-    enum class Ev { Enter, Stay, Exit };
-
-    void Deliver(const PairRec& rec, Ev ev) {
-        for (int side = 0; side < 2; ++side) {
-            const Ref<Collider2D>& self = side == 0 ? rec.a : rec.b;
-            const Ref<Collider2D>& other = side == 0 ? rec.b : rec.a;
-            uint64_t ss = side == 0 ? rec.serialA : rec.serialB;
-            uint64_t os = side == 0 ? rec.serialB : rec.serialA;
-            if (!TakesPart(self.get(), ss) || !TakesPart(other.get(), os)) return;
-            SceneObject* own = self->gameObject();
-            Rigidbody2D* rb = self->attachedRigidbody();
-            Ref<SceneObject> targets[2] = {
-                Ref<SceneObject>(own),
-                Ref<SceneObject>(rb && rb->gameObject() != own ? rb->gameObject() : nullptr)};
-            for (auto& target : targets) {
-                SceneObject* obj = target.get();
-                if (!obj) continue;
-                std::vector<Ref<Component>> comps;
-                for (auto& c : obj->components())
-                    comps.emplace_back(c.get());
-                for (auto& cr : comps) {
-                    Component* comp = cr.get();
-                    if (!comp || comp->state().destroyed) continue;
-                    if (!TakesPart(self.get(), ss) || !TakesPart(other.get(), os)) return;
-                    Collider2D* o = other.get();
-                    switch (ev) {
-                        case Ev::Enter:
-                            Guarded(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(o); });
-                            break;
-                        case Ev::Stay:
-                            Guarded(comp, "OnTriggerStay2D", [&] { comp->OnTriggerStay2D(o); });
-                            break;
-                        case Ev::Exit:
-                            Guarded(comp, "OnTriggerExit2D", [&] { comp->OnTriggerExit2D(o); });
-                            break;
-                    }
-                }
-            }
+            if (pa && pb) pairs.Note(pa->collider, pb->collider);
         }
     }
 
     void Dispatch() {
-        dispatching = true;
-        const size_t n = pairs.size();
-        for (size_t i = 0; i < n; ++i)
-            if (pairs[i].stamp == stamp) Deliver(pairs[i], pairs[i].fresh ? Ev::Enter : Ev::Stay);
-        for (size_t i = 0; i < n; ++i)
-            if (pairs[i].stamp == stamp - 1) Deliver(pairs[i], Ev::Exit);
-        size_t before = pairs.size();
-        std::erase_if(pairs, [&](const PairRec& r) { return r.stamp != stamp; });
-        if (pairs.size() != before) {
-            pairIndex.clear();
-            for (size_t i = 0; i < pairs.size(); ++i)
-                pairIndex.emplace(PairKey{pairs[i].keyA, pairs[i].keyB}, i);
-        }
-        dispatching = false;
+        pairs.Dispatch([&](const PairRec& rec, ContactEvent ev) {
+            physics_detail::DeliverPair(
+                rec, scratch, [](int) {},
+                [&](Component* comp, Collider2D* o, int) {
+                    switch (ev) {
+                        case ContactEvent::Enter:
+                            Guarded(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(o); });
+                            break;
+                        case ContactEvent::Stay:
+                            Guarded(comp, "OnTriggerStay2D", [&] { comp->OnTriggerStay2D(o); });
+                            break;
+                        case ContactEvent::Exit:
+                            Guarded(comp, "OnTriggerExit2D", [&] { comp->OnTriggerExit2D(o); });
+                            break;
+                    }
+                });
+        });
     }
 
     // ---------------------------------------------------------- queries
@@ -516,9 +401,7 @@ void PhysicsWorld2D::AddBody(Rigidbody2D* rb) {
     impl_->bodies.push_back(std::move(bp));
     rb->body_ = b;
     rb->world_ = this;
-    std::vector<PhysicsPart2D*> moved;
-    for (auto& p : impl_->parts)
-        if (p->owner != b && NearestBody(p->collider) == b) moved.push_back(p.get());
+    const std::vector<PhysicsPart2D*> moved = physics_detail::TakenOverBy<Rigidbody2D>(impl_->parts, b);
     for (PhysicsPart2D* p : moved)
         impl_->Detach(p);
     for (PhysicsPart2D* p : moved)
@@ -541,20 +424,10 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D* rb) {
     impl_->world.DestroyBody(b->body);
     rb->body_ = nullptr;
     rb->world_ = nullptr;
-    size_t i = b->index;
-    if (i + 1 != impl_->bodies.size()) {
-        std::swap(impl_->bodies[i], impl_->bodies.back());
-        impl_->bodies[i]->index = i;
-    }
-    impl_->bodies.pop_back();
-    for (PhysicsPart2D* p : parts) {
-        Collider2D* c = p->collider;
-        if (c->isActiveAndEnabled() && !Dying(c->gameObject())) {
-            impl_->Attach(p, NearestBody(c));
-        } else {
-            impl_->RemovePart(p);
-        }
-    }
+    physics_detail::SwapRemove(impl_->bodies, b->index);
+    physics_detail::ReattachOrRemove<Rigidbody2D>(
+        parts, [&](PhysicsPart2D* p, PhysicsBody2D* to) { impl_->Attach(p, to); },
+        [&](PhysicsPart2D* p) { impl_->RemovePart(p); });
 }
 
 void PhysicsWorld2D::BodySettingsChanged(Rigidbody2D* rb) {
@@ -574,7 +447,7 @@ void PhysicsWorld2D::Simulate(float dt) {
 }
 
 void PhysicsWorld2D::DispatchContacts() {
-    if (impl_->dispatching) return;
+    if (impl_->pairs.dispatching()) return;
     impl_->Scan();
     impl_->Dispatch();
 }

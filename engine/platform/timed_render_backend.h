@@ -52,6 +52,14 @@ public:
         Timed t(*this);
         inner_->ReleaseTarget(rt);
     }
+    void ReleaseMesh(const Mesh* mesh) override {
+        Timed t(*this);
+        inner_->ReleaseMesh(mesh);
+    }
+    void ReleaseTexture(const Texture* texture) override {
+        Timed t(*this);
+        inner_->ReleaseTexture(texture);
+    }
     void EndFrame() override {
         Timed t(*this);
         inner_->EndFrame();

@@ -4,7 +4,13 @@
 #include <functional>
 #include <memory>
 
+#include "engine/render/render_world.h"
+
 namespace engine {
+
+Mesh::~Mesh() {
+    if (auto* w = RenderWorld::Current()) w->backend().ReleaseMesh(this);
+}
 
 void Mesh::Clear() {
     vertices.clear();

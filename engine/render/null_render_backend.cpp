@@ -8,8 +8,7 @@ namespace engine {
 
 namespace {
 uint64_t Key(const Object* o) {
-    ObjectId id = o->id();
-    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+    return o ? o->id().key() : 0;
 }
 }  // namespace
 
@@ -132,6 +131,15 @@ bool NullRenderBackend::ReadPixels(RenderTexture* source, const RectInt& area, s
 
 void NullRenderBackend::ReleaseTarget(RenderTexture* rt) {
     if (rt) targets_.erase(Key(rt));
+}
+
+// Meshes and textures are read from their CPU copies at each draw: nothing is kept to drop.
+void NullRenderBackend::ReleaseMesh(const Mesh* mesh) {
+    if (mesh) ++stats_.meshReleases;
+}
+
+void NullRenderBackend::ReleaseTexture(const Texture* texture) {
+    if (texture) ++stats_.textureReleases;
 }
 
 Color32 NullRenderBackend::PixelAt(RenderTexture* target, int x, int y) {

@@ -23,6 +23,8 @@ struct RenderStats {
     long long drawCalls = 0;  ///< items drawn since the start
     long long blits = 0;
     long long clears = 0;
+    long long meshReleases = 0;     ///< meshes the backend was told are gone
+    long long textureReleases = 0;  ///< textures the backend was told are gone
     /// Draws of the last frame, one entry per camera render (and one "overlay" entry for UI).
     std::vector<CameraDraw> lastFrame;
     std::vector<BlitCall> lastFrameBlits;
@@ -44,6 +46,8 @@ public:
     void Blit(Texture* source, RenderTexture* dest, Material* material, int pass) override;
     bool ReadPixels(RenderTexture* source, const RectInt& area, std::vector<Color32>& out) override;
     void ReleaseTarget(RenderTexture* rt) override;
+    void ReleaseMesh(const Mesh* mesh) override;
+    void ReleaseTexture(const Texture* texture) override;
     void EndFrame() override {}
 
     [[nodiscard]] const RenderStats& stats() const { return stats_; }

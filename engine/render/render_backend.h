@@ -18,6 +18,7 @@ class Camera;
 class Material;
 class Mesh;
 class Renderer;
+class Texture;
 
 /// What a camera draws with.
 struct CameraState {
@@ -73,6 +74,10 @@ public:
     virtual bool ReadPixels(RenderTexture* source, const RectInt& area, std::vector<Color32>& out) = 0;
     /// Called when a render texture goes away.
     virtual void ReleaseTarget(RenderTexture* rt) = 0;
+    /// Called when a mesh goes away: whatever the backend keeps for it can go too.
+    virtual void ReleaseMesh(const Mesh* /*mesh*/) {}
+    /// Called when a texture (not a render texture) goes away.
+    virtual void ReleaseTexture(const Texture* /*texture*/) {}
     virtual void EndFrame() = 0;
 };
 

@@ -26,9 +26,7 @@ namespace {
 bool g_tearingDown = false;
 
 uint64_t Key(const Object* o) {
-    if (!o) return 0;
-    ObjectId id = o->id();
-    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+    return o ? o->id().key() : 0;
 }
 
 // Assets made before any render world exists stay for the process.

@@ -218,6 +218,10 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
     wrapMode = TextureWrapMode::Clamp;
 }
 
+Texture2D::~Texture2D() {
+    if (auto* w = RenderWorld::Current()) w->backend().ReleaseTexture(this);
+}
+
 RenderTexture::~RenderTexture() {
     Release();
 }

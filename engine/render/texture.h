@@ -40,6 +40,12 @@ class Texture2D : public Texture {
 public:
     Texture2D() = default;
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true);
+    Texture2D(const Texture2D&) = default;
+    Texture2D(Texture2D&&) = default;
+    Texture2D& operator=(const Texture2D&) = default;
+    Texture2D& operator=(Texture2D&&) = default;
+    /// Tells the render backend, which drops its copy.
+    ~Texture2D() override;
 
     [[nodiscard]] TextureFormat format() const { return format_; }
     [[nodiscard]] bool mipmaps() const { return mipmaps_; }

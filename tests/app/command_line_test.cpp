@@ -184,11 +184,11 @@ TEST(CommandLine, TheEndsOfEveryRangeAreAccepted) {
 TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
     const std::string help = HelpText();
     // Every flag that parses appears in --help with its value name...
-    for (const char* flag :
-         {"--headless", "--autoplay N", "--frames N", "--frame-time S", "--seed S", "--data-dir DIR",
-          "--resources DIR", "--scene NAME", "--level N", "--taps F1,F2,...", "--trace", "--screenshot FILE",
-          "--screenshot-frames F1,F2,...", "--frame-stats", "--window WxH", "--log-file FILE",
-          "--check-resources", "--help, -h"})
+    for (const char* flag : {"--headless", "--autoplay N", "--frames N", "--frame-time S", "--seed S",
+                             "--data-dir DIR", "--resources DIR", "--scene NAME", "--level N",
+                             "--taps F1,F2,...", "--trace", "--screenshot FILE", "--screenshot-frames F1,F2,...",
+                             "--frame-stats", "--window WxH", "--log-file FILE", "--check-resources",
+                             "--version", "--help, -h"})
         EXPECT_NE(help.find(std::string("  ") + flag), std::string::npos) << flag;
     // ...and every flag --help shows is one the parser takes.
     std::istringstream in(help);
@@ -203,5 +203,5 @@ TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
         Parse({flag}, &err);
         EXPECT_EQ(err.find("unknown flag"), std::string::npos) << flag;
     }
-    EXPECT_EQ(flags, 18);
+    EXPECT_EQ(flags, 19);
 }

@@ -48,11 +48,14 @@ class ToolkitBaseSample : public ::testing::Test {
 protected:
     ToolkitBaseSample() {
         RegisterAllTypes();
-        world_ = std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions{0.05f, 0.02f});
+        world_ =
+            std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions{0.05f, 0.02f});
         EXPECT_TRUE(engine::SceneManager::LoadScene("samples/ToolkitBase"));
         world_->Step();
     }
-    static engine::Vector2 Pixel(float screenX, float screenY) { return {360.0f + screenX, 640.0f + screenY}; }
+    static engine::Vector2 Pixel(float screenX, float screenY) {
+        return {360.0f + screenX, 640.0f + screenY};
+    }
     std::string Label(const std::string& path) {
         engine::SceneObject* o = engine::Find("ToolkitBase/Canvas/" + path);
         return o && o->GetComponent<engine::Text>() ? o->GetComponent<engine::Text>()->text : "<none>";
@@ -96,7 +99,8 @@ TEST_F(ToolkitBaseSample, TheArrowTurnsTowardThePointer) {
     engine::SceneObject* arrow = engine::Find("ToolkitBase/Arrow");
     ASSERT_NE(arrow, nullptr);
     EXPECT_NEAR(arrow->transform()->localEulerAngles().z, 270.0f, 0.5f);
-    EXPECT_NE(Label("Angles").find("getDegreeFromZero: 270.0 ccw, 90.0 cw"), std::string::npos) << Label("Angles");
+    EXPECT_NE(Label("Angles").find("getDegreeFromZero: 270.0 ccw, 90.0 cw"), std::string::npos)
+        << Label("Angles");
 }
 
 TEST_F(ToolkitBaseSample, TheTappedBoxHidesAndComesBack) {

@@ -11,11 +11,17 @@
 // with the text layout too (LIFESPAN_TEXT_RENDERER) the HUD rows hold glyphs.
 #define SDL_MAIN_HANDLED
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stb_image.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -220,5 +226,134 @@ TEST_F(WindowPictures, AScriptedRunIsDrawnFromTheAimToTheResult) {
     EXPECT_LT(after, before * 0.8) << "the scene beside the box is not dimmed";
 #endif
 }
+
+#ifdef LIFESPAN_GL_RENDERER
+#ifdef LIFESPAN_TEXT_RENDERER
+/// Relative luminance of an sRGB colour (0-255 channels), 0 to 1.
+double Luminance(const std::uint8_t* px) {
+    auto lin = [](std::uint8_t c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(px[0]) + 0.7152 * lin(px[1]) + 0.0722 * lin(px[2]);
+}
+
+/// What stands behind a line of text in a picture: its glyphs are the pixels within 40 of the
+/// text's colour in every channel; the background is every pixel of the area more than 3 pixels
+/// away from a glyph (the glyphs' soft edges left out).
+struct TextGround {
+    int glyphs = 0;
+    double contrast = 0;  ///< the text's contrast ratio against the background's median luminance
+    double spread = 0;    ///< the standard deviation of the background's luminance, 0 to 1
+};
+
+TextGround Behind(const Picture& p, Area a, const std::uint8_t colour[3]) {
+    const int w = a.x1 - a.x0, h = a.y1 - a.y0;
+    std::vector<char> glyph(static_cast<size_t>(w * h), 0);
+    TextGround g;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* px = p.At(a.x0 + x, a.y0 + y);
+            bool near = true;
+            for (int c = 0; c < 3; ++c)
+                near = near && std::abs(px[c] - colour[c]) <= 40;
+            glyph[static_cast<size_t>(y * w + x)] = near;
+            g.glyphs += near;
+        }
+    std::vector<double> ground;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool close = false;
+            for (int dy = -3; dy <= 3 && !close; ++dy)
+                for (int dx = -3; dx <= 3 && !close; ++dx) {
+                    const int gx = x + dx, gy = y + dy;
+                    close = gx >= 0 && gy >= 0 && gx < w && gy < h && glyph[static_cast<size_t>(gy * w + gx)];
+                }
+            if (!close) ground.push_back(Luminance(p.At(a.x0 + x, a.y0 + y)));
+        }
+    if (ground.empty()) return g;
+    std::vector<double> sorted = ground;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const double text = Luminance(colour);
+    g.contrast = (std::max(text, median) + 0.05) / (std::min(text, median) + 0.05);
+    double mean = 0, var = 0;
+    for (double l : ground)
+        mean += l;
+    mean /= static_cast<double>(ground.size());
+    for (double l : ground)
+        var += (l - mean) * (l - mean);
+    g.spread = std::sqrt(var / static_cast<double>(ground.size()));
+    return g;
+}
+
+/// Runs the program with its standard output in a file and returns what it printed.
+std::string Printed(const std::function<int()>& run, const fs::path& file) {
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 1);
+    ::close(fd);
+    run();
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(WindowPictures, TheDeathViewOfEveryLevelKeepsTheHudTextsOverQuietGround) {
+    // The texts over the scene from the death to the result panel: the level label, the age
+    // counter with its unit and the gen counter. Each must keep its contrast against what is drawn
+    // behind it, and what is behind it must be quiet: no flag, stone, smoke or block of the level
+    // crossing it. Shots 0.4 s after the death (the smoke at its thickest) and 2 s after it.
+    struct HudText {
+        const char* name;
+        Area area;
+        std::uint8_t colour[3];
+    };
+    const HudText texts[] = {
+        {"level label", {244, 1181, 476, 1241}, {255, 255, 255}},
+        {"age counter", {240, 1010, 480, 1090}, {255, 255, 255}},
+        {"age unit", {280, 972, 440, 1004}, {255, 255, 255}},
+        {"gen counter", {493, 1192, 688, 1248}, {255, 217, 77}},
+    };
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::string data = (dir_ / ("data" + std::to_string(level))).string();
+        const std::vector<std::string> common = {"--level", std::to_string(level), "--taps", "60", "--frame-time",
+                                                 "0.02", "--seed", "3"};
+        // The frame of the death, from a headless trace of the same run (one step a frame).
+        std::vector<std::string> traced = common;
+        for (const char* a : {"--headless", "--trace", "--frames", "2500"})
+            traced.emplace_back(a);
+        traced.insert(traced.end(), {"--data-dir", data + "-trace"});
+        const std::string trace = Printed([&] { return Run(traced); }, dir_ / "trace.txt");
+        const size_t at = trace.find("death step=");
+        ASSERT_NE(at, std::string::npos) << "no death in the traced run";
+        const int death = std::atoi(trace.c_str() + at + 11);
+        const int thick = death + 20, later = death + 100;
+        std::vector<std::string> shot = common;
+        shot.insert(shot.end(), {"--frames", std::to_string(later), "--data-dir", data, "--screenshot",
+                                 (dir_ / ("death" + std::to_string(level) + ".png")).string(),
+                                 "--screenshot-frames", std::to_string(thick) + "," + std::to_string(later)});
+        ASSERT_EQ(Run(shot), 0);
+        for (int f : {thick, later}) {
+            auto p = Load(dir_ / ("death" + std::to_string(level) + "-" + std::to_string(f) + ".png"));
+            ASSERT_TRUE(p) << "frame " << f;
+            for (const HudText& t : texts) {
+                SCOPED_TRACE(std::string(t.name) + " at " + std::to_string(f - death) + " frames after the death");
+                const TextGround g = Behind(*p, t.area, t.colour);
+                EXPECT_GT(g.glyphs, 40) << "the text is not drawn in its colour";
+                EXPECT_GE(g.contrast, 2.5) << "the text does not stand out from what is behind it";
+                EXPECT_LE(g.spread, 0.06) << "what is behind the text is not quiet";
+            }
+        }
+    }
+}
+#endif
+#endif
 
 }  // namespace

@@ -230,15 +230,19 @@ TEST_F(Tables, DataManagerLoadsLevelDataOnFirstUse) {
     EXPECT_EQ(m.getMaxLevelNum(), 3);
 }
 
-TEST_F(Tables, TheShippedLevelTableLoadsWhenPresent) {
-    fs::path shipped = fs::path(LIFESPAN_RESOURCES_DIR) / "GameConfigData/LevelData.json.txt";
-    if (!fs::exists(shipped)) GTEST_SKIP() << "no shipped level table yet";
-    engine::Resources::SetRoot(LIFESPAN_RESOURCES_DIR);
+TEST_F(Tables, TheShippedLevelTableHasARowPerLevelNamingItsTemplate) {
+    const fs::path resources(LIFESPAN_RESOURCES_DIR);
+    engine::Resources::SetRoot(resources.string());
     DataGroup g;
-    EXPECT_TRUE(g.Load("LevelData"));
-    EXPECT_GE(g.GetDataCount(), 1);
-    ASSERT_NE(g.GetData(100001), nullptr);
-    EXPECT_FALSE(g.GetData(100001)->GetString("filePath").empty());
+    ASSERT_TRUE(g.Load("LevelData"));
+    ASSERT_GE(g.GetDataCount(), 5);  // one row per hand-made level
+    for (int level = 1; level <= g.GetDataCount(); ++level) {
+        SCOPED_TRACE(level);
+        const DataOneLine* row = g.GetData(100000 + level);
+        ASSERT_NE(row, nullptr);
+        const std::string path = row->GetString("filePath");
+        EXPECT_TRUE(fs::exists(resources / (path + ".json"))) << path;
+    }
 }
 
 TEST(JsonHelper, TolerantNumberParsing) {

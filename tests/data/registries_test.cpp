@@ -30,7 +30,8 @@ protected:
     Registries() : root_(fs::temp_directory_path() / ("lifespan-registries-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "settings");
-        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json", root_ / "settings/layers.json");
+        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json",
+                      root_ / "settings/layers.json");
         Write("fx/coin.json", R"({"kind": "template", "root": {"name": "coin"}})");
         Write("themes.json", R"({"kind": "template", "root": {"name": "themes", "components": [
             {"type": "ColorConfig", "colorList": [
@@ -87,7 +88,8 @@ TEST_F(Registries, PathPoolIgnoresUnrecordedObjectsAndDropsDeadOnes) {
     PrefabPathConfig::objMap().objDic.clear();
     SceneObject* plain = world_->Create("plain");
     PrefabPathConfig::SetFreeObject(plain);
-    EXPECT_TRUE(PrefabPathConfig::objMap().objDic.empty()) << "an object never made through GetObject(path, true)";
+    EXPECT_TRUE(PrefabPathConfig::objMap().objDic.empty())
+        << "an object never made through GetObject(path, true)";
 
     SceneObject* dead = PrefabPathConfig::GetObject(path, true);
     SceneObject* alive = PrefabPathConfig::GetObject(path, true);

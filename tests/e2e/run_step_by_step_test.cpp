@@ -299,8 +299,15 @@ TEST(RunStepByStep, FromFirstStartThroughDeathPayResultUpgradeAndTheNextLevel) {
     EXPECT_EQ(g.CanvasChild("Gen/Text")->GetComponent<engine::Text>()->text, std::to_string(pay));
     EXPECT_FALSE(JumpBarUI::instance->gameObject()->activeSelf());
     EXPECT_TRUE(next->activeSelf());
-    auto* nextButton = next->GetComponent<engine::Button>();
-    EXPECT_FALSE(nextButton->enabled());
+    // The win effect comes with the next-level flow's "usable" moment, 3 s after the death.
+    auto winEffect = [] {
+        engine::SceneObject* level = RandomLevelCreator::createdLevel.get();
+        if (!level) return false;
+        for (int i = 0; i < level->transform()->childCount(); ++i)
+            if (level->transform()->GetChild(i)->gameObject()->name.rfind("WinEffect", 0) == 0) return true;
+        return false;
+    };
+    EXPECT_FALSE(winEffect());
     ASSERT_EQ(g.analytics->reports.size(), 2u);
     EXPECT_FALSE(g.analytics->reports[1].started);
     EXPECT_TRUE(g.analytics->reports[1].complete);
@@ -315,11 +322,11 @@ TEST(RunStepByStep, FromFirstStartThroughDeathPayResultUpgradeAndTheNextLevel) {
     auto* ui = panel->GetComponent<GameNextUI>();
     EXPECT_EQ(ui->liveAge->text, std::to_string(runner->GetYear()));
     EXPECT_EQ(ui->getGen->text, std::to_string(pay));
-    EXPECT_FALSE(nextButton->enabled());
+    EXPECT_FALSE(winEffect());
     g.world.StepSeconds(0.4f);
-    EXPECT_FALSE(nextButton->enabled());
+    EXPECT_FALSE(winEffect());
     g.world.StepSeconds(0.1f);
-    EXPECT_TRUE(nextButton->enabled());
+    EXPECT_TRUE(winEffect());
 
     // ---- buying an upgrade with the pay of the run (or refused, when it is short) ----
     PlayerInfo* info = PlayerInfo::instance.get();
@@ -393,7 +400,8 @@ TEST(RunStepByStep, FromFirstStartThroughDeathPayResultUpgradeAndTheNextLevel) {
     }
 }
 
-// The next-level button ("SKIP") and the retry button restart without the
+// The next-level flow's own click (a scene may give it a button; the shipped
+// one shows only the panel's next) and the retry button restart without the
 // panel's own next: the result of the run left behind must not stay open
 // over the new run.
 TEST(RunStepByStep, SkipAndRetryCloseTheResultPanelOfTheRunLeftBehind) {
@@ -411,7 +419,7 @@ TEST(RunStepByStep, SkipAndRetryCloseTheResultPanelOfTheRunLeftBehind) {
     ASSERT_TRUE(panel && skip);
     g.world.StepSeconds(3.1f);
     ASSERT_TRUE(panel->activeSelf());
-    skip->GetComponent<engine::Button>()->Press();
+    skip->GetComponent<NextButtonUI>()->ClickNextUI();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(g.CanvasChild("Tip1")->activeSelf());
     EXPECT_FALSE(g.CanvasChild("Tip2")->activeSelf());

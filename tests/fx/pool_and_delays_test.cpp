@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/testing/test_world.h"
@@ -30,10 +32,12 @@ namespace {
 /// that delays add up exactly in floats.
 class PoolAndDelays : public ::testing::Test {
 protected:
-    PoolAndDelays() : root_(fs::temp_directory_path() / ("lifespan-pooldelays-" + std::to_string(::getpid()))) {
+    PoolAndDelays()
+        : root_(fs::temp_directory_path() / ("lifespan-pooldelays-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "settings");
-        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json", root_ / "settings/layers.json");
+        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json",
+                      root_ / "settings/layers.json");
         Write("coin.json", R"({"kind": "template", "root": {"name": "coin", "scale": [2, 2, 2]}})");
         Write("gem.json", R"({"kind": "template", "root": {"name": "gem"}})");
         Write("hidden.json", R"({"kind": "template", "root": {"name": "hidden", "active": false}})");
@@ -102,8 +106,10 @@ TEST_F(PoolAndDelays, TheFirstPathGivenForANameIsKept) {
 TEST_F(PoolAndDelays, RecyclingDestroysOnceAListHoldsMoreThanTheCap) {
     pool_.maxObjNum = 3;
     std::vector<Ref<SceneObject>> made;
-    for (int k = 0; k < 5; ++k) made.emplace_back(pool_.GetObj("Coin", "coin"));
-    for (auto& r : made) pool_.RecycleObj("Coin", r.get());
+    for (int k = 0; k < 5; ++k)
+        made.emplace_back(pool_.GetObj("Coin", "coin"));
+    for (auto& r : made)
+        pool_.RecycleObj("Coin", r.get());
     world_->Step();
     EXPECT_EQ(pool_.Pool["Coin"].size(), 4u) << "at most maxObjNum + 1";
     EXPECT_TRUE(made[3]);
@@ -113,8 +119,10 @@ TEST_F(PoolAndDelays, RecyclingDestroysOnceAListHoldsMoreThanTheCap) {
 TEST_F(PoolAndDelays, TheDefaultCapKeeps101) {
     EXPECT_EQ(pool_.maxObjNum, 100);
     std::vector<Ref<SceneObject>> made;
-    for (int k = 0; k < 102; ++k) made.emplace_back(world_->Create("c"));
-    for (auto& r : made) pool_.RecycleObj("C", r.get());
+    for (int k = 0; k < 102; ++k)
+        made.emplace_back(world_->Create("c"));
+    for (auto& r : made)
+        pool_.RecycleObj("C", r.get());
     world_->Step();
     EXPECT_EQ(pool_.Pool["C"].size(), 101u);
     EXPECT_TRUE(made[100]);
@@ -225,21 +233,27 @@ TEST_F(PoolAndDelays, DelayPlayEffectPlacesScalesOrPlaysNothing) {
     EXPECT_EQ(Roots(), base + 2);
     EXPECT_EQ(coins[0]->transform()->position(), (engine::Vector3{1, 2, 0}));
     EXPECT_EQ(coins[0]->transform()->localScale(), (engine::Vector3{3, 3, 3}));
-    EXPECT_EQ(coins[1]->transform()->localScale(), (engine::Vector3{2, 2, 2})) << "scale 1 keeps the template's";
+    EXPECT_EQ(coins[1]->transform()->localScale(), (engine::Vector3{2, 2, 2}))
+        << "scale 1 keeps the template's";
 }
 
 TEST_F(PoolAndDelays, EachIndexedCallbackRunsOnceWithItsOwnIndex) {
     SceneObject* obj = world_->Create("o");
     std::vector<std::pair<int, int>> calls;  // (index, step)
     int step = 0;
-    RunWithDelayWithIndex::AddDelayCallBack(obj, [&](int i) { calls.emplace_back(i, step); }, 1.0f, 7);
-    RunWithDelayWithIndex::AddDelayCallBack(obj, [&](int i) { calls.emplace_back(i, step); }, 2.0f, 9);
+    RunWithDelayWithIndex::AddDelayCallBack(
+        obj, [&](int i) { calls.emplace_back(i, step); }, 1.0f, 7);
+    RunWithDelayWithIndex::AddDelayCallBack(
+        obj, [&](int i) { calls.emplace_back(i, step); }, 2.0f, 9);
     EXPECT_EQ(obj->GetComponents<RunWithDelayWithIndex>().size(), 2u);
-    for (step = 1; step <= 20; ++step) world_->Step();
+    for (step = 1; step <= 20; ++step)
+        world_->Step();
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{7, 8}, {9, 16}}));
     EXPECT_TRUE(obj->GetComponents<RunWithDelayWithIndex>().empty());
     EXPECT_TRUE(obj->activeSelf());
-    EXPECT_EQ(RunWithDelayWithIndex::AddDelayCallBack(nullptr, [](int) {}, 1, 1), nullptr);
+    EXPECT_EQ(RunWithDelayWithIndex::AddDelayCallBack(
+                  nullptr, [](int) {}, 1, 1),
+              nullptr);
 }
 
 TEST_F(PoolAndDelays, ActiveListMirrorsItsObject) {
@@ -286,17 +300,35 @@ TEST_F(PoolAndDelays, GameEffectsDestroyThemselvesAfterTheirTime) {
     EXPECT_FALSE(gemRef);
 }
 
+/// Draws 0.9 every time: RandomPlay's delay becomes 0.9 * RandTime.
+class FixedDraw : public RandomSource {
+public:
+    double NextDouble() override { return 0.9; }
+    int NextInt(int n) override { return n - 1; }
+};
+
 TEST_F(PoolAndDelays, RandomPlayStartsItsStateWithinItsRandomTime) {
-    RandomHelper::SetSeed(3);
+    Write("anim/two.json", R"({"kind": "animator",
+        "clips": [{"name": "Idle", "length": 1, "loop": true, "curves": []},
+                  {"name": "Run", "length": 1, "loop": true, "curves": []}],
+        "layers": [{"name": "Base Layer", "defaultState": "Idle",
+                    "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Run", "clip": "Run"}]}]})");
+    RandomHelper::SetSource(std::make_unique<FixedDraw>());
     world_->SetFrameTime(0.02f);
     auto* obj = world_->Create("runner");
+    auto* animator = obj->AddComponent<engine::Animator>();
+    animator->runtimeAnimatorController = engine::Resources::Load<engine::AnimatorController>("anim/two");
+    ASSERT_TRUE(animator->runtimeAnimatorController);
     auto* rp = obj->AddComponent<RandomPlay>();
     EXPECT_EQ(rp->PlayName, "Run");
-    world_->Step();
-    EXPECT_GE(rp->cd.GetMaxTime(), 0.0f);
-    EXPECT_LT(rp->cd.GetMaxTime(), 0.2f);
-    world_->Step(11);  // 0.22 s
-    EXPECT_EQ(obj->GetComponent<RandomPlay>(), nullptr) << "gone once it has started (no animator: nothing to play)";
+    EXPECT_FLOAT_EQ(rp->RandTime, 0.2f);
+    world_->Step(8);  // 0.16 s of the 0.18 s drawn
+    ASSERT_EQ(obj->GetComponent<RandomPlay>(), rp);
+    EXPECT_FLOAT_EQ(rp->cd.GetMaxTime(), 0.18f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    world_->Step(2);  // 0.2 s
+    EXPECT_EQ(obj->GetComponent<RandomPlay>(), nullptr) << "removed once it has started the state";
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Run"));
     RandomHelper::SetSeed(12345);
 }
 

@@ -399,3 +399,127 @@ TEST_F(ContentRunTest, TheNextLevelOpensOnItsLaunchViewNotASweepFromBelowItsRoad
         EXPECT_EQ(below, 0) << "frames of the new level seen from below its road";
     }
 }
+
+namespace {
+
+const char* const kMonthLabels[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+/// The month (1 to 12) that a month marker of the road is labelled with; 0 for anything else.
+int MonthOf(engine::SceneObject* marker) {
+    if (marker->name != "month") return 0;
+    auto* text = marker->GetComponentInChildren<engine::TextMesh>(true);
+    if (!text) return 0;
+    for (int m = 1; m <= 12; ++m)
+        if (text->text == kMonthLabels[m - 1]) return m;
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(ContentRunTest, OnEveryMonthLineTheAgeCounterShowsThatMonth) {
+    // The runner counts its age from its launch point, 14 slots of 1.5 a year; the road lays 12
+    // months of 1.5 and the year marker, 20.25 a year. At the n-th month line the counter must read
+    // n. The road's rule lets the labels fall behind the age by 0.75 a year (half a month), so
+    // from the third year on the counter may lag by that much, never run ahead.
+    auto* catalogue = engine::Resources::Load<LevelPrefabConfig>("config/LevelPrefabConfig");
+    ASSERT_NE(catalogue, nullptr);
+    const int levels = static_cast<int>(catalogue->LevelsHandMade.size());
+    for (int L = 1; L <= levels; ++L) {
+        SCOPED_TRACE("level " + std::to_string(L));
+        engine::PlayerPrefs::SetInt("LevelNum", L);
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+        world.Step(2);
+        LifePlayer* runner = LifePlayer::instance.get();
+        LevelRoadCreator* road = LevelRoadCreator::instance.get();
+        engine::Transform* belly = RandomLevelCreator::createdLevel
+                                       ? RandomLevelCreator::createdLevel->transform()->Find("Belly")
+                                       : nullptr;
+        ASSERT_TRUE(runner && road && belly);
+        runner->transform()->SetPosition(belly->position());  // where the belly launches it
+        runner->gameObject()->SetActive(true);
+        runner->ShootStart(1.0f);
+        runner->SetEnabled(false);  // placed by hand below, not run
+        int lines = 0;
+        for (size_t k = 0; k < road->createRootList.size(); ++k) {
+            engine::SceneObject* year = road->createRootList[k].get();
+            ASSERT_NE(year, nullptr);
+            for (int i = 0; i < year->transform()->childCount(); ++i) {
+                engine::SceneObject* marker = year->transform()->GetChild(i)->gameObject();
+                const int m = MonthOf(marker);
+                if (m == 0) continue;
+                ++lines;
+                const int expected = static_cast<int>(k) * 12 + m;
+                const int lag = static_cast<int>(std::ceil(0.75 * static_cast<double>(k) / 1.5 - 1e-9));
+                SCOPED_TRACE(fmt::format("year {} {}", k + 1, kMonthLabels[m - 1]));
+                // On the line, and on the label lying just past it.
+                const float line = marker->transform()->position().z;
+                const float label = marker->GetComponentInChildren<engine::TextMesh>(true)->transform()->position().z;
+                for (float z : {line, label}) {
+                    Vector3 p = runner->transform()->position();
+                    p.z = z;
+                    runner->transform()->SetPosition(p);
+                    EXPECT_LE(runner->GetMonthTime(), expected) << "the counter runs ahead of the road at " << z;
+                    EXPECT_GE(runner->GetMonthTime(), expected - lag) << "the counter lags the road at " << z;
+                }
+            }
+        }
+        EXPECT_GE(lines, 36) << "three years of months";
+    }
+}
+
+TEST_F(ContentRunTest, TheYearNumbersOfTheFollowViewStandBesideTheRoadNotOverIt) {
+    // A year number seen over the road reads as lying on it, in the runner's way. Seen from the
+    // follow camera, each shown year number must cover no point of the road: every ray from the
+    // camera through its box meets the road's top plane outside the road, or never (above the
+    // horizon). Checked along a run on every level, once the view has settled behind the runner.
+    auto* catalogue = engine::Resources::Load<LevelPrefabConfig>("config/LevelPrefabConfig");
+    ASSERT_NE(catalogue, nullptr);
+    const int levels = static_cast<int>(catalogue->LevelsHandMade.size());
+    for (int L = 1; L <= levels; ++L) {
+        SCOPED_TRACE("level " + std::to_string(L));
+        int frame = 0, seen = 0, over = 0;
+        std::string first;
+        const RunResult r = Run(L, true, [&] {
+            LifePlayer* runner = LifePlayer::instance.get();
+            engine::Camera* cam = engine::Camera::main();
+            LevelRoadCreator* road = LevelRoadCreator::instance.get();
+            if (++frame < 80 || frame % 10 != 0 || !runner || runner->isDead() || !cam || !road) return;
+            const Vector3 eye = cam->transform()->position();
+            const float roadTop = 2.5f, roadHalf = 1.6f;
+            for (const auto& yearRoot : road->createRootList) {
+                if (!yearRoot || !yearRoot->activeInHierarchy()) continue;
+                for (int i = 0; i < yearRoot->transform()->childCount(); ++i) {
+                    engine::SceneObject* marker = yearRoot->transform()->GetChild(i)->gameObject();
+                    if (marker->name != "year") continue;
+                    auto* text = marker->GetComponentInChildren<engine::TextMesh>();
+                    if (!text || !text->isActiveAndEnabled()) continue;
+                    const engine::Bounds b = text->bounds();
+                    const Vector3 toText = b.center - eye;
+                    const Vector3 ahead = cam->transform()->forward();
+                    if (toText.x * ahead.x + toText.y * ahead.y + toText.z * ahead.z < 1.0f || toText.z > 45.0f)
+                        continue;  // behind the camera or too far to read
+                    ++seen;
+                    bool covers = false;
+                    for (int c = 0; c < 8 && !covers; ++c) {
+                        const Vector3 corner((c & 1) ? b.max().x : b.min().x, (c & 2) ? b.max().y : b.min().y,
+                                             (c & 4) ? b.max().z : b.min().z);
+                        const Vector3 d = corner - eye;
+                        if (d.y >= 0.0f) continue;  // above the horizon: sky or distance behind it
+                        const float t = (roadTop - eye.y) / d.y;
+                        if (t < 1.0f) continue;  // the road plane lies in front of the text
+                        const float x = eye.x + d.x * t;
+                        covers = std::fabs(x) < roadHalf;
+                    }
+                    if (covers) {
+                        ++over;
+                        if (first.empty()) first = fmt::format("year {} at frame {}", marker->transform()->position().z, frame);
+                    }
+                }
+            }
+        });
+        EXPECT_TRUE(r.died);
+        EXPECT_GT(seen, 10) << "no year number was in view";
+        EXPECT_EQ(over, 0) << "year numbers seen over the road, first: " << first;
+    }
+}

@@ -14,6 +14,7 @@
 #include "engine/assets/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/objects.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "game/belly_scale.h"
 #include "game/game_next_ui.h"
 #include "game/jump_bar_ui.h"
@@ -102,7 +104,23 @@ TEST_F(GameSceneTest, ScreensAreWiredToTheRealZonesAndTheirParts) {
     }
     auto* levelText = CanvasChild("LevelNum")->GetComponent<engine::Text>();
     EXPECT_EQ(levelText->text, "LEVEL1");
-    EXPECT_EQ(CanvasChild("LevelLayer")->GetComponent<LevelLayerUI>()->progressUIS.size(), 3u);
+    // Nothing sets the level goals' rates, so their segments would never fill: they are left out.
+    EXPECT_EQ(CanvasChild("LevelLayer"), nullptr);
+    EXPECT_EQ(engine::FindObjectOfType<LevelLayerUI>(true), nullptr);
+    // The age is in months on the HUD and in years on the panel; each says its unit.
+    EXPECT_EQ(CanvasChild("YearMonthUnit")->GetComponent<engine::Text>()->text, "MONTHS");
+    EXPECT_EQ(CanvasChild("ResultPanel/Box/Age/Unit")->GetComponent<engine::Text>()->text, "YEARS");
+    // One next control: the panel's, saying where it leads. The next-level flow has no face of its
+    // own but makes the win effect and counts down before play.
+    EXPECT_EQ(CanvasChild("ResultPanel/Box/Next/Text")->GetComponent<engine::Text>()->text, "NEXT LEVEL");
+    auto* flow = CanvasChild("NextButton")->GetComponent<NextButtonUI>();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->GetComponent<engine::Button>(), nullptr);
+    EXPECT_EQ(flow->GetComponent<engine::Image>(), nullptr);
+    EXPECT_TRUE(flow->gameWinEffect);
+    EXPECT_GT(flow->RecountTime, 0.0f);
+    EXPECT_LE(flow->RecountTime, 3.0f);
+    EXPECT_NE(canvas->GetComponentInChildren<RecountUI>(), nullptr) << "the first run is counted down too";
 
     // The level's belly carries the component and a visible shape.
     ASSERT_TRUE(RandomLevelCreator::createdLevel);

@@ -486,6 +486,18 @@ TEST_F(RunnerTest, EatItemSwitchesToADifferentModelTypeOnly) {
     EXPECT_EQ(runner->showingModelType, 2);
 }
 
+TEST_F(RunnerTest, AModelTypeWithoutATemplateIsNotRecordedAsShown) {
+    Launch();
+    engine::log::Capture capture;
+    EatItem missing;
+    missing.itemType = 7;  // no boy07 in this world
+    runner->EatItem(&missing);
+    EXPECT_EQ(runner->modelType, 1);
+    EXPECT_EQ(runner->showingModelType, 1);
+    EXPECT_FALSE(runner->modelObj);
+    EXPECT_FALSE(capture.AtLeast(engine::log::Level::Warn).empty());
+}
+
 TEST_F(RunnerTest, TheShowerTravelsTwentyAheadAndIsHiddenAtDeath) {
     WriteTemplate("Level/prefab/Shower", R"({"name": "Shower"})");
     runnerObj->transform()->SetPosition(Vector3(0.5f, 3.1f, 4.0f));

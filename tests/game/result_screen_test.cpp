@@ -326,6 +326,8 @@ TEST_F(ResultScreenTest, CountdownShowsTwoOneZeroAndHoldsPlayFor3s) {
     world().StepSeconds(1.0f);
     EXPECT_EQ(t->text, "0");
     EXPECT_FALSE(rec->enabled());
+    // Its lifetime is an AutoDestroy, on the register of timed objects.
+    EXPECT_NE(rec->gameObject()->GetComponent<AutoDestroy>(), nullptr);
     EXPECT_TRUE(flow->IsLevelPlayStoped);
     world().StepSeconds(1.0f);
     EXPECT_FALSE(flow->IsLevelPlayStoped);

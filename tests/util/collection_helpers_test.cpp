@@ -26,8 +26,8 @@ TEST(ListHelper, ToStringJoinsWithBareCommas) {
 
 struct SubCase {
     int start, end;
-    V sub;      // GetSubList
-    V cut;      // SubListFromIndexToIndex
+    V sub;  // GetSubList
+    V cut;  // SubListFromIndexToIndex
 };
 
 class SubLists : public ::testing::TestWithParam<SubCase> {};
@@ -42,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(ListHelper, SubLists,
                          ::testing::Values(SubCase{1, 3, {"b", "c", "d"}, {"a", "b", "d", "e"}},
                                            SubCase{0, 4, kAtoE, {"a", "e"}},
                                            SubCase{0, 1, {"a", "b"}, {"a", "b", "c", "d", "e"}},
-                                           SubCase{2, 2, {}, {}},   // equal: empty, not one element
-                                           SubCase{3, 1, {}, {}},   // reversed
-                                           SubCase{-1, 2, {}, {}},  // before the start
+                                           SubCase{2, 2, {}, {}},    // equal: empty, not one element
+                                           SubCase{3, 1, {}, {}},    // reversed
+                                           SubCase{-1, 2, {}, {}},   // before the start
                                            SubCase{1, 5, {}, {}}));  // end == count
 
 TEST(ListHelper, RateIndexRoundsHalvesToEvenAndStaysBelowCount) {
@@ -53,9 +53,9 @@ TEST(ListHelper, RateIndexRoundsHalvesToEvenAndStaysBelowCount) {
         float rate;
         int index;
     };
-    for (const Case& c : {Case{10, 0.25f, 2}, Case{10, 0.35f, 4}, Case{10, 0.15f, 2}, Case{10, 0.96f, 0},
-                          Case{10, 0.94f, 9}, Case{4, 0.375f, 2}, Case{4, 0.625f, 2}, Case{0, 0.5f, 0},
-                          Case{10, 0.0f, 0}, Case{10, -0.3f, -3}})
+    for (const Case& c :
+         {Case{10, 0.25f, 2}, Case{10, 0.35f, 4}, Case{10, 0.15f, 2}, Case{10, 0.96f, 0}, Case{10, 0.94f, 9},
+          Case{4, 0.375f, 2}, Case{4, 0.625f, 2}, Case{0, 0.5f, 0}, Case{10, 0.0f, 0}, Case{10, -0.3f, -3}})
         EXPECT_EQ(ListHelper::GetRateIndex(c.count, c.rate), c.index) << c.count << " * " << c.rate;
 }
 
@@ -108,9 +108,9 @@ TEST(ArrayHelper, FillIntoADestinationChecksBothArrays) {
     std::vector<int> dest(5, 0);
     EXPECT_TRUE(ArrayHelper::Fill(std::vector<int>{7, 8}, dest, 3, 2));
     EXPECT_EQ(dest, (std::vector<int>{0, 0, 0, 7, 8}));
-    EXPECT_FALSE(ArrayHelper::Fill(std::vector<int>{1, 2}, dest, 4, 2));     // past the destination
-    EXPECT_FALSE(ArrayHelper::Fill(std::vector<int>{1, 2}, dest, 0, 3));     // more than the source
-    EXPECT_FALSE(ArrayHelper::Fill(std::vector<int>{1, 2}, dest, -1, 1));    // before the start
+    EXPECT_FALSE(ArrayHelper::Fill(std::vector<int>{1, 2}, dest, 4, 2));   // past the destination
+    EXPECT_FALSE(ArrayHelper::Fill(std::vector<int>{1, 2}, dest, 0, 3));   // more than the source
+    EXPECT_FALSE(ArrayHelper::Fill(std::vector<int>{1, 2}, dest, -1, 1));  // before the start
     EXPECT_EQ(dest, (std::vector<int>{0, 0, 0, 7, 8})) << "nothing written by a bad range";
     EXPECT_EQ(log.Count("ArrayHelper.Fill"), 3u);
     EXPECT_EQ(ArrayHelper::Fill(std::vector<int>{1}, 9, 2), (std::vector<int>{1, 9, 9}));
@@ -152,11 +152,13 @@ TEST(SortHelper, BubbleSortsAreStableBothWays) {
     std::vector<SortData> d = {{2, 0}, {1, 1}, {2, 2}, {3, 3}, {1, 4}};
     SortHelper::BubbleSort(d, true);
     std::vector<int> order;
-    for (const auto& e : d) order.push_back(e.IndexBeforeSort);
+    for (const auto& e : d)
+        order.push_back(e.IndexBeforeSort);
     EXPECT_EQ(order, (std::vector<int>{3, 0, 2, 1, 4}));
     SortHelper::BubbleSort(d, false);
     order.clear();
-    for (const auto& e : d) order.push_back(e.IndexBeforeSort);
+    for (const auto& e : d)
+        order.push_back(e.IndexBeforeSort);
     EXPECT_EQ(order, (std::vector<int>{1, 4, 0, 2, 3}));
 
     std::vector<float> f = {0.5f, -1.0f, 3.0f};
@@ -166,7 +168,12 @@ TEST(SortHelper, BubbleSortsAreStableBothWays) {
     V words = {"bb", "a", "cc", "d"};
     int calls = 0;
     SortHelper::BubbleSort(
-        words, [&](const std::string& s) { ++calls; return static_cast<int>(s.size()); }, true);
+        words,
+        [&](const std::string& s) {
+            ++calls;
+            return static_cast<int>(s.size());
+        },
+        true);
     EXPECT_EQ(words, (V{"bb", "cc", "a", "d"}));
     EXPECT_EQ(calls, 12) << "both keys of every comparison, every pass (3 + 2 + 1 comparisons)";
 }

@@ -57,9 +57,9 @@ TEST_F(PositionHelperTest, OutOfScreenBoundsAreNotSymmetric) {
         Vector2 p;
         bool out;
     };
-    for (const Case& c : {Case{{-600, 0}, true}, Case{{600, 0}, false}, Case{{660, 0}, false}, Case{{661, 0}, true},
-                          Case{{-560, 0}, false}, Case{{0, 940}, false}, Case{{0, 941}, true},
-                          Case{{0, -900}, true}, Case{{0, -840}, false}})
+    for (const Case& c : {Case{{-600, 0}, true}, Case{{600, 0}, false}, Case{{660, 0}, false},
+                          Case{{661, 0}, true}, Case{{-560, 0}, false}, Case{{0, 940}, false},
+                          Case{{0, 941}, true}, Case{{0, -900}, true}, Case{{0, -840}, false}})
         EXPECT_EQ(PositionHelper::IsPosOutOfScreen(c.p), c.out) << c.p.x << "," << c.p.y;
 }
 

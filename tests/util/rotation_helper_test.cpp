@@ -31,8 +31,9 @@ TEST(RotationHelper, WrapsOnceAndTakesTheNearTurn) {
     struct Case {
         float in, wrapped, near;
     };
-    for (const Case& c : {Case{-30, 330, -30}, Case{400, 40, 40}, Case{800, 440, 440}, Case{270, 270, -90},
-                          Case{-200, 160, 160}, Case{180, 180, 180}, Case{360, 360, 0}, Case{-720, -360, -360}}) {
+    for (const Case& c :
+         {Case{-30, 330, -30}, Case{400, 40, 40}, Case{800, 440, 440}, Case{270, 270, -90},
+          Case{-200, 160, 160}, Case{180, 180, 180}, Case{360, 360, 0}, Case{-720, -360, -360}}) {
         EXPECT_FLOAT_EQ(RotationHelper::Get360Degree(c.in), c.wrapped) << c.in;
         EXPECT_FLOAT_EQ(RotationHelper::getNearRotation(c.in), c.near) << c.in;
     }
@@ -43,9 +44,11 @@ TEST(RotationHelper, DegreesFromUpInBothSenses) {
         Vector2 dir;
         float ccw, cw;
     };
-    for (const Case& c : {Case{{0, 1}, 0, 0}, Case{{1, 0}, 270, 90}, Case{{-1, 0}, 90, 270}, Case{{0, -1}, 180, 180},
-                          Case{{1, 1}, 315, 45}, Case{{0, 0}, 0, 0}, Case{{0.0000005f, 0}, 0, 0}}) {
-        EXPECT_NEAR(RotationHelper::getDegreeFromZero(c.dir, false), c.ccw, kEps) << c.dir.x << "," << c.dir.y;
+    for (const Case& c :
+         {Case{{0, 1}, 0, 0}, Case{{1, 0}, 270, 90}, Case{{-1, 0}, 90, 270}, Case{{0, -1}, 180, 180},
+          Case{{1, 1}, 315, 45}, Case{{0, 0}, 0, 0}, Case{{0.0000005f, 0}, 0, 0}}) {
+        EXPECT_NEAR(RotationHelper::getDegreeFromZero(c.dir, false), c.ccw, kEps)
+            << c.dir.x << "," << c.dir.y;
         EXPECT_NEAR(RotationHelper::getDegreeFromZero(c.dir, true), c.cw, kEps) << c.dir.x << "," << c.dir.y;
     }
     EXPECT_NEAR(RotationHelper::getFaceToRotation({1, 0}, {-1, 0}), -180, kEps);
@@ -69,7 +72,8 @@ TEST(RotationHelper, PlanesOfTheAxes) {
     ExpectVec(RotationHelper::Get2DVecByAxis(static_cast<rotateAxis>(7), {1, 2, 3}), {1, 2});
     ExpectVec(RotationHelper::Add2dDirByRotateAxis(rotateAxis::y, {1, 2, 3}, {10, 20}), {11, 2, 23});
     ExpectVec(RotationHelper::Add2dDirByRotateAxis(rotateAxis::x, {1, 2, 3}, {10, 20}), {1, 12, 23});
-    ExpectVec(RotationHelper::Add2dDirByRotateAxis(static_cast<rotateAxis>(7), {1, 2, 3}, {10, 20}), {1, 2, 3});
+    ExpectVec(RotationHelper::Add2dDirByRotateAxis(static_cast<rotateAxis>(7), {1, 2, 3}, {10, 20}),
+              {1, 2, 3});
     ExpectVec(RotationHelper::Set2dPosByRotateAxis(rotateAxis::y, {1, 2, 3}, {10, 20}), {10, 2, 20});
     ExpectVec(RotationHelper::Set2dPosByRotateAxis(rotateAxis::z, {1, 2, 3}, {10, 20}), {10, 20, 3});
     ExpectVec(RotationHelper::Set2dPosByRotateAxis(rotateAxis::x, {1, 2, 3}, {10, 20}), {1, 10, 20});

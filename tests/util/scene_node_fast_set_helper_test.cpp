@@ -29,9 +29,11 @@ protected:
     SceneNodes() : root_(fs::temp_directory_path() / ("lifespan-scenenodes-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "settings");
-        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json", root_ / "settings/layers.json");
+        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json",
+                      root_ / "settings/layers.json");
         fs::create_directories(root_ / "rows");
-        std::ofstream(root_ / "rows/row.json") << R"({"kind": "template", "root": {"name": "row", "position": [5, 0, 0]}})";
+        std::ofstream(root_ / "rows/row.json")
+            << R"({"kind": "template", "root": {"name": "row", "position": [5, 0, 0]}})";
         world_ = std::make_unique<engine::testing::TestWorld>(
             engine::testing::TestWorldOptions{0.02f, 0.02f, root_.string()});
     }
@@ -61,7 +63,8 @@ TEST_F(SceneNodes, PathsBelowARootIncludeInactiveChildrenAndMissingPartsDoNothin
     EXPECT_EQ(SceneNodeFastSetHelper::FindSceneNode(static_cast<SceneObject*>(nullptr), "Panel"), nullptr);
 
     SceneNodeFastSetHelper::SetText(root, "Panel/Label", "hello");
-    EXPECT_EQ(root->transform()->Find("Panel/Label")->gameObject()->GetComponent<engine::Text>()->text, "hello");
+    EXPECT_EQ(root->transform()->Find("Panel/Label")->gameObject()->GetComponent<engine::Text>()->text,
+              "hello");
     SceneNodeFastSetHelper::SetHP(root, "Panel/Hp", HPData{3, 4});
     EXPECT_FLOAT_EQ(hp->GetComponent<engine::Image>()->fillAmount(), 0.75f);
     SceneNodeFastSetHelper::SetHP(root, "Panel/Hp", HPData{3, 0});
@@ -96,7 +99,8 @@ TEST_F(SceneNodes, RandDestroyChildLeftNumLeavesThatManyAtOnce) {
     };
     for (const Case& c : {Case{2, 2}, Case{-3, 0}, Case{5, 5}, Case{9, 5}}) {
         SceneObject* obj = world_->Create("Parent");
-        for (int k = 0; k < 5; ++k) world_->Create("c" + std::to_string(k), obj);
+        for (int k = 0; k < 5; ++k)
+            world_->Create("c" + std::to_string(k), obj);
         SceneNodeFastSetHelper::RandDestroyChildLeftNum(obj, c.left);
         EXPECT_EQ(obj->childCount(), c.remain) << "left " << c.left << ", before the frame ends";
     }
@@ -126,7 +130,8 @@ TEST_F(SceneNodes, SetToCountCreatesMissingRowsAndOnlyHidesSurplusOnes) {
 
     created = ListFastSetHelper::SetToCount(rows, 6, "rows/row", parent->transform());
     EXPECT_EQ(created.size(), 1u);
-    for (const auto& r : rows) EXPECT_TRUE(r->activeSelf());
+    for (const auto& r : rows)
+        EXPECT_TRUE(r->activeSelf());
 
     engine::log::Capture log;
     std::vector<Ref<SceneObject>> none;

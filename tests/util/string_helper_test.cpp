@@ -15,7 +15,8 @@ TEST(StringHelper, IntArraysKeepEmptyPiecesAndZeroWhatDoesNotParse) {
     EXPECT_EQ(StringHelper::ReadIntArrayFromString("", ','), (Ints{0}));
     EXPECT_EQ(StringHelper::ReadIntArrayFromString(std::nullopt, ','), Ints{});
     EXPECT_EQ(StringHelper::ReadIntArrayFromString("1|-2| 7 |", '|'), (Ints{1, -2, 7, 0}));
-    EXPECT_EQ(StringHelper::ReadFloatArrayFromString("1.5;x;-2e1", ';'), (std::vector<float>{1.5f, 0.0f, -20.0f}));
+    EXPECT_EQ(StringHelper::ReadFloatArrayFromString("1.5;x;-2e1", ';'),
+              (std::vector<float>{1.5f, 0.0f, -20.0f}));
 }
 
 TEST(StringHelper, ParsingGivesZeroForAnythingButANumber) {
@@ -24,9 +25,10 @@ TEST(StringHelper, ParsingGivesZeroForAnythingButANumber) {
         int i;
         float f;
     };
-    for (const Case& c : {Case{"42", 42, 42.0f}, Case{" -7 ", -7, -7.0f}, Case{"+3", 3, 3.0f}, Case{"2.5", 0, 2.5f},
-                          Case{"12abc", 0, 0.0f}, Case{"", 0, 0.0f}, Case{"-", 0, 0.0f},
-                          Case{"99999999999", 0, 99999999999.0f}, Case{"1e999", 0, 0.0f}, Case{"nan", 0, 0.0f}}) {
+    for (const Case& c :
+         {Case{"42", 42, 42.0f}, Case{" -7 ", -7, -7.0f}, Case{"+3", 3, 3.0f}, Case{"2.5", 0, 2.5f},
+          Case{"12abc", 0, 0.0f}, Case{"", 0, 0.0f}, Case{"-", 0, 0.0f},
+          Case{"99999999999", 0, 99999999999.0f}, Case{"1e999", 0, 0.0f}, Case{"nan", 0, 0.0f}}) {
         EXPECT_EQ(StringHelper::IntParse(c.text), c.i) << c.text;
         EXPECT_EQ(StringHelper::FloatParse(c.text), c.f) << c.text;
     }

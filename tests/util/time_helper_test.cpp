@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <thread>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/time.h"
@@ -12,14 +12,18 @@
 
 namespace {
 
-/// A fixed zone for the scope of a test (POSIX form: no zone files needed).
+/// A fixed zone for the scope of a test (POSIX form: no zone files needed);
+/// the old zone is read again once TZ is back.
 class ScopedZone {
 public:
-    explicit ScopedZone(const char* tz) : env_("TZ", tz) { tzset(); }
-    ~ScopedZone() { tzset(); }
+    explicit ScopedZone(const char* tz) : env_(std::in_place, "TZ", tz) { tzset(); }
+    ~ScopedZone() {
+        env_.reset();
+        tzset();
+    }
 
 private:
-    engine::testing::ScopedEnv env_;
+    std::optional<engine::testing::ScopedEnv> env_;
 };
 
 TEST(TimeHelper, StampsReadInTheLocalZone) {

@@ -43,14 +43,16 @@ public:
     void Blit(Texture* source, RenderTexture* dest, Material* material, int pass) override;
     bool ReadPixels(RenderTexture* source, const RectInt& area, std::vector<Color32>& out) override;
     void ReleaseTarget(RenderTexture* rt) override;
+    void ReleaseMesh(const Mesh* mesh) override;
+    void ReleaseTexture(const Texture* texture) override;
     void EndFrame() override;
 
     [[nodiscard]] const GlRenderStats& stats() const;
     /// Drops every compiled shader (they are loaded again on their next use).
     void ReloadShaders();
-    /// Compiles now the shaders of the built-in table and the post effects that
-    /// have a source file, so that the first draw with one (a fade at the
-    /// runner's death) does not stall a frame. Returns how many compiled.
+    /// Compiles now every shader file of the shader folder, so that the first
+    /// draw with one (a fade at the runner's death) does not stall a frame.
+    /// Returns how many compiled from their own source.
     int PrecompileShaders();
 
     struct Impl;

@@ -5,19 +5,13 @@
 //! blend off
 //! zwrite off
 //! ztest off
+//! vertex fullscreen
+
 uniform vec4 _colorThreshold = vec4(0.5, 0.5, 0.5, 1.0);
 uniform vec4 _offsets = vec4(0.0, 1.0, 0.0, 0.0);
 uniform vec4 _bloomColor = vec4(1.0);
 uniform float _bloomFactor = 0.5;
 uniform sampler2D _BlurTex;
-
-#ifdef VERTEX
-out vec2 v_UV;
-void main() {
-    v_UV = a_UV;
-    gl_Position = vec4(a_Position.xy, 0.0, 1.0);
-}
-#endif
 
 #ifdef FRAGMENT
 in vec2 v_UV;

@@ -5,20 +5,14 @@
 //! blend off
 //! zwrite off
 //! ztest off
+//! vertex fullscreen
+
 uniform float _distanceFactor = 60.0;
 uniform float _timeFactor = -30.0;
 uniform float _totalFactor = 1.0;
 uniform float _waveWidth = 0.3;
 uniform float _curWaveDis = 0.0;
 uniform vec4 _startPos = vec4(0.5, 0.5, 0.0, 0.0);
-
-#ifdef VERTEX
-out vec2 v_UV;
-void main() {
-    v_UV = a_UV;
-    gl_Position = vec4(a_Position.xy, 0.0, 1.0);
-}
-#endif
 
 #ifdef FRAGMENT
 in vec2 v_UV;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/objects.h"
 #include "engine/testing/test_world.h"
 
@@ -136,4 +140,100 @@ TEST_F(Transforms, GlobalFindsSeeActiveObjectsOnly) {
     EXPECT_EQ(engine::Find("A"), a);  // still there until the end of the frame
     world.Step();
     EXPECT_EQ(engine::Find("A"), nullptr);
+}
+
+namespace {
+// World matrix of `t` rebuilt from the local values up the chain, with no cache.
+Matrix4x4 Reference(const Transform* t) {
+    Matrix4x4 local = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+    return t->parent() ? Reference(t->parent()) * local : local;
+}
+Quaternion ReferenceRotation(const Transform* t) {
+    return t->parent() ? ReferenceRotation(t->parent()) * t->localRotation() : t->localRotation();
+}
+}  // namespace
+
+// The cached world values are rebuilt only for what changed (a moved root
+// keeps its rotation part, a moved parent leaves world rotations alone): after
+// every kind of change each node must still match a rebuild from scratch.
+TEST_F(Transforms, CachedWorldValuesFollowEveryKindOfChange) {
+    SceneObject* a = world.Create("A");
+    SceneObject* b = world.Create("B", a);
+    SceneObject* c = world.Create("C", b);
+    Transform* ts[] = {a->transform(), b->transform(), c->transform()};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"root moves", [&] { ts[0]->SetLocalPosition({1, 2, 3}); }},
+        {"root turns", [&] { ts[0]->SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+        {"root moves again", [&] { ts[0]->SetLocalPosition({-4, 0, 2}); }},
+        {"root scales", [&] { ts[0]->SetLocalScale({2, 1, 0.5f}); }},
+        {"middle moves", [&] { ts[1]->SetLocalPosition({0, 1, 1}); }},
+        {"middle turns", [&] { ts[1]->SetLocalRotation(Quaternion::Euler(30, 0, 10)); }},
+        {"leaf set in world", [&] { ts[2]->SetPositionAndRotation({5, 5, 5}, Quaternion::Euler(0, 0, 45)); }},
+        {"unnormalised rotation", [&] { ts[1]->SetLocalRotation(Quaternion(0, 2, 0, 2)); }},
+        {"middle becomes a root", [&] { ts[1]->SetParent(nullptr, true); }},
+        {"new root moves", [&] { ts[1]->SetLocalPosition({7, 0, 0}); }},
+        {"back under the root", [&] { ts[1]->SetParent(ts[0], false); }},
+        {"root moves last", [&] { ts[0]->SetLocalPosition({0, -1, 0}); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        for (const Transform* t : ts) {
+            SCOPED_TRACE(std::string(s.what) + ", node " + t->gameObject()->name);
+            const Matrix4x4 want = Reference(t);
+            ExpectNear(t->position(), want.GetPosition(), 1e-3f);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_NEAR(t->localToWorldMatrix().m[i], want.m[i], 1e-3f) << "element " << i;
+            ExpectNear(t->TransformDirection(Vector3::forward()),
+                       ReferenceRotation(t) * Vector3::forward(), 1e-3f);
+            const Quaternion q = t->localRotation();
+            EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+        }
+    }
+}
+
+// Roots taken out of the scene leave the list in order whatever the order of
+// destruction, also as seen from inside the destruction calls.
+TEST_F(Transforms, RootListStaysInOrderWhileRootsAreDestroyed) {
+    class Watcher : public Behaviour {
+    public:
+        std::vector<std::string>* seen = nullptr;
+        void OnDestroy() override {
+            std::string s = GetName() + ":";
+            for (SceneObject* r : gameObject()->scene()->GetRootGameObjects())
+                s += r->name;
+            s += "/" + std::to_string(gameObject()->scene()->rootCount());
+            seen->push_back(s);
+        }
+    };
+    std::vector<std::string> seen;
+    std::vector<SceneObject*> roots;
+    for (const char* n : {"a", "b", "c", "d", "e"}) {
+        roots.push_back(world.Create(n));
+        roots.back()->AddComponent<Watcher>()->seen = &seen;
+    }
+    Scene* scene = roots[0]->scene();
+    auto names = [&] {
+        std::string s;
+        for (auto& r : scene->roots())
+            s += r->name;
+        return s;
+    };
+    world.engine().DestroyImmediate(roots[2]);
+    world.engine().DestroyImmediate(roots[0]);
+    EXPECT_EQ(names(), "bde");
+    EXPECT_EQ(roots[3]->transform()->GetSiblingIndex(), 1);
+    roots[4]->transform()->SetAsFirstSibling();
+    EXPECT_EQ(names(), "ebd");
+    world.engine().DestroyImmediate(roots[3]);
+    SceneObject* f = world.Create("f");
+    EXPECT_EQ(names(), "ebf");
+    EXPECT_EQ(f->transform()->GetSiblingIndex(), 2);
+    // Unloading destroys the rest front to back; each call sees those still standing.
+    seen.clear();
+    world.engine().UnloadScene(scene);
+    EXPECT_EQ(seen, (std::vector<std::string>{"e:ebf/3", "b:bf/2"}));
 }

@@ -477,6 +477,20 @@ TEST_F(GlRender, AChangedMeshIsUploadedAgain) {
     EXPECT_PIXEL(Pixel(32, 32), Color32(255, 255, 255));
 }
 
+TEST_F(GlRender, AMeshWithATriangleIndexOutOfRangeIsNotDrawnAndSaysSoOnce) {
+    MakeCamera();
+    auto mesh = std::make_unique<Mesh>(*Mesh::Primitive(PrimitiveType::Quad));
+    mesh->name = "broken quad";
+    mesh->triangles[1] = 99;
+    MeshRenderer* r = MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Color", Color(1, 1, 1, 1)));
+    r->GetComponent<MeshFilter>()->sharedMesh = mesh.get();
+    log::Capture cap;
+    world_->Step(3);
+    EXPECT_EQ(CountMatching(Color32(255, 255, 255)), 0)
+        << "no triangle of it is drawn, not even the sound one";
+    EXPECT_EQ(cap.Count("mesh 'broken quad' is not drawn: triangle index 99 out of range"), 1u);
+}
+
 TEST_F(GlRender, SpritesLinesAndParticlesDrawTheirGeometry) {
     MakeCamera(Color::black());
     Texture2D white(4, 4, TextureFormat::RGBA32, false);

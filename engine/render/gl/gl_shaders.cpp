@@ -1,0 +1,316 @@
+#include "engine/render/gl/gl_shaders.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+#include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/gl/glsl_target.h"
+#include "engine/render/material.h"
+
+namespace engine::gl {
+
+namespace {
+
+// The attribute layout every shader file is compiled against (and the built-in
+// uniforms): the contract between this backend and resources/shaders/*.glsl.
+constexpr const char* kVertexPreamble = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in mat4 a_Model;
+layout(location = 8) in vec4 a_InstanceColor;
+)";
+constexpr const char* kFragmentPreamble = R"(
+layout(location = 0) out vec4 o_Color;
+)";
+constexpr const char* kCommonPreamble = R"(
+uniform mat4 u_ViewProj;
+uniform vec3 u_CameraPos;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_Ambient;
+uniform float u_Time;
+uniform float u_HasMainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform sampler2D _MainTex;
+)";
+
+// Drawn when a shader file is missing or does not compile: textured, coloured, unlit.
+constexpr const char* kFallbackSource = R"(
+//! blend alpha
+uniform vec4 _Color = vec4(1.0);
+#ifdef VERTEX
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    v_UV = a_UV;
+    v_Color = a_Color * a_InstanceColor;
+    gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+in vec2 v_UV;
+in vec4 v_Color;
+void main() { o_Color = texture(_MainTex, v_UV) * v_Color * _Color; }
+#endif
+)";
+
+// The vertex stages shader files share (most draw a mesh or streamed vertices in the world; the
+// full-target passes draw a clip-space quad).
+constexpr const char* kDefaultVertexStage = R"(
+#ifdef VERTEX
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    v_UV = a_UV;
+    v_Color = a_Color * a_InstanceColor;
+    gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0));
+}
+#endif
+)";
+constexpr const char* kFullscreenVertexStage = R"(
+#ifdef VERTEX
+out vec2 v_UV;
+void main() {
+    v_UV = a_UV;
+    gl_Position = vec4(a_Position.xy, 0.0, 1.0);
+}
+#endif
+)";
+
+RenderState ParseDirectives(const std::string& src) {
+    RenderState st;
+    size_t pos = 0;
+    while ((pos = src.find("//!", pos)) != std::string::npos) {
+        size_t end = src.find('\n', pos);
+        std::string line = src.substr(pos + 3, end == std::string::npos ? std::string::npos : end - pos - 3);
+        pos = end == std::string::npos ? src.size() : end;
+        auto has = [&](const char* w) { return line.find(w) != std::string::npos; };
+        if (has("blend")) {
+            st.blend = has("additive")        ? Blend::Additive
+                       : has("premultiplied") ? Blend::Premultiplied
+                       : has("alpha")         ? Blend::Alpha
+                                              : Blend::Off;
+        } else if (has("zwrite")) {
+            st.zwrite = !has("off");
+        } else if (has("ztest")) {
+            st.ztest = !has("off") && !has("always");
+        } else if (has("cull")) {
+            st.cull = has("back");
+        }
+    }
+    return st;
+}
+
+int CountPasses(const std::string& src) {
+    size_t pos = src.find("//! passes");
+    if (pos == std::string::npos) return 1;
+    return std::max(1, std::atoi(src.c_str() + pos + 10));
+}
+
+GLuint Compile(GLenum type, const std::string& src, const std::string& what, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        GLsizei n = 0;
+        glGetShaderInfoLog(s, sizeof buf, &n, buf);
+        error = what + ": " + std::string(buf, static_cast<size_t>(n));
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string WithVertexStage(const std::string& src) {
+    if (src.find("#ifdef VERTEX") != std::string::npos) return src;
+    const bool fullscreen = src.find("//! vertex fullscreen") != std::string::npos;
+    return src + (fullscreen ? kFullscreenVertexStage : kDefaultVertexStage);
+}
+
+void GlShaders::Drop() {
+    for (auto& [n, s] : shaders_)
+        for (auto& p : s->passes)
+            glDeleteProgram(p.program);
+    shaders_.clear();
+}
+
+int GlShaders::Precompile() {
+    // Every file of the shader folder, by its shader name ("Custom/RimLight").
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(Resources::Root()) / "shaders";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".glsl") continue;
+        names.push_back(fs::relative(it->path(), root, ec).replace_extension().generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    int built = 0;
+    for (const std::string& name : names) {
+        const ShaderProgram* sp = ProgramFor(name);
+        built += sp && !sp->fallback && !sp->passes.empty() ? 1 : 0;
+    }
+    return built;
+}
+
+bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass, std::string& error) {
+#ifdef LIFESPAN_GLES
+    const bool es = true;
+#else
+    const bool es = false;
+#endif
+    // ES has no uniform initialisers: the file's values are set once the program is linked.
+    std::vector<UniformDefault> defaults;
+    const std::string body = es ? StripUniformInitialisers(source, defaults) : source;
+    std::string defs = GlslHeader(es) + "#define PASS " + std::to_string(pass) + "\n";
+    std::string vs = defs + "#define VERTEX 1\n" + kVertexPreamble + kCommonPreamble + "#line 1\n" + body;
+    std::string fs = defs + "#define FRAGMENT 1\n" + kFragmentPreamble + kCommonPreamble + "#line 1\n" + body;
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, sp.name + " (vertex)", error);
+    if (!v) return false;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, sp.name + " (fragment)", error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, v);
+    glAttachShader(prog, f);
+    glLinkProgram(prog);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        GLsizei n = 0;
+        glGetProgramInfoLog(prog, sizeof buf, &n, buf);
+        error = sp.name + " (link): " + std::string(buf, static_cast<size_t>(n));
+        glDeleteProgram(prog);
+        return false;
+    }
+    ++stats_.shaderCompiles;
+    PassProgram p;
+    p.program = prog;
+    p.uViewProj = glGetUniformLocation(prog, "u_ViewProj");
+    p.uCameraPos = glGetUniformLocation(prog, "u_CameraPos");
+    p.uLightDir = glGetUniformLocation(prog, "u_LightDir");
+    p.uLightColor = glGetUniformLocation(prog, "u_LightColor");
+    p.uAmbient = glGetUniformLocation(prog, "u_Ambient");
+    p.uTime = glGetUniformLocation(prog, "u_Time");
+    p.uHasMainTex = glGetUniformLocation(prog, "u_HasMainTex");
+    p.uTexelSize = glGetUniformLocation(prog, "_MainTex_TexelSize");
+    glUseProgram(prog);
+    for (const UniformDefault& d : defaults) {
+        const GLint at = glGetUniformLocation(prog, d.name.c_str());
+        if (at < 0) continue;
+        const float* v = d.values.data();
+        if (d.type == "int")
+            glUniform1i(at, static_cast<GLint>(v[0]));
+        else if (d.type == "float")
+            glUniform1fv(at, 1, v);
+        else if (d.type == "vec2")
+            glUniform2fv(at, 1, v);
+        else if (d.type == "vec3")
+            glUniform3fv(at, 1, v);
+        else
+            glUniform4fv(at, 1, v);
+    }
+    GLint count = 0;
+    glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
+    int nextUnit = 1;
+    for (GLint i = 0; i < count; ++i) {
+        char nameBuf[128];
+        GLsizei len = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(prog, static_cast<GLuint>(i), sizeof nameBuf, &len, &size, &type, nameBuf);
+        std::string uname(nameBuf, static_cast<size_t>(len));
+        if (uname.rfind("u_", 0) == 0 || uname == "_MainTex_TexelSize" || uname.rfind("gl_", 0) == 0)
+            continue;
+        UniformSlot slot;
+        slot.name = uname;
+        slot.type = type;
+        slot.location = glGetUniformLocation(prog, uname.c_str());
+        if (type == GL_SAMPLER_2D) {
+            slot.unit = uname == "_MainTex" ? 0 : (nextUnit < 8 ? nextUnit++ : 7);
+            glUniform1i(slot.location, slot.unit);
+            if (uname == "_MainTex") {
+                p.mainTexUnit = 0;
+                continue;  // bound from the draw's texture
+            }
+        } else if (type == GL_FLOAT || type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3 ||
+                   type == GL_FLOAT_VEC4) {
+            glGetUniformfv(prog, slot.location, slot.defaults);
+            std::memcpy(slot.last, slot.defaults, sizeof slot.last);
+            slot.known = true;
+        } else {
+            continue;  // matrices and integers are not material properties
+        }
+        p.uniforms.push_back(std::move(slot));
+    }
+    glUseProgram(0);
+    state_.ForgetProgram();
+    sp.passes.push_back(std::move(p));
+    return true;
+}
+
+bool GlShaders::BuildShader(ShaderProgram& sp, const std::string& src, std::string& error) {
+    sp.state = ParseDirectives(src);
+    const int passes = CountPasses(src);
+    const std::string body = WithVertexStage(src);
+    for (int i = 0; i < passes; ++i) {
+        if (!BuildPass(sp, body, i, error)) {
+            for (auto& p : sp.passes)
+                glDeleteProgram(p.program);
+            sp.passes.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+ShaderProgram* GlShaders::ProgramFor(const std::string& shaderName) {
+    auto it = shaders_.find(shaderName);
+    if (it != shaders_.end()) return it->second.get();
+    auto sp = std::make_unique<ShaderProgram>();
+    sp->name = shaderName;
+    std::string error;
+    bool built = false;
+    if (auto src = Resources::LoadText("shaders/" + shaderName + ".glsl")) {
+        built = BuildShader(*sp, *src, error);
+        if (!built) log::Error("render: shader \"{}\" does not compile: {}", shaderName, error);
+    } else {
+        log::Error("render: no GLSL for the shader \"{}\" (shaders/{}.glsl); it draws unlit", shaderName,
+                   shaderName);
+    }
+    if (!built) {
+        sp->fallback = true;
+        std::string fallbackError;
+        if (!BuildShader(*sp, kFallbackSource, fallbackError))
+            log::Error("render: the fallback shader does not compile: {}", fallbackError);
+    }
+    ShaderProgram* raw = sp.get();
+    shaders_.emplace(shaderName, std::move(sp));
+    return raw;
+}
+
+ShaderProgram* GlShaders::ProgramFor(const Material* m, const char* otherwise) {
+    const Shader* s = m ? m->shader() : nullptr;
+    return ProgramFor(s ? s->name : std::string(otherwise));
+}
+
+}  // namespace engine::gl
