@@ -239,6 +239,16 @@ std::string HelpText() {
         if (f.kind != ValueKind::None) head += std::string(" ") + f.valueName;
         if (f.alias) head += std::string(", ") + f.alias;
         std::string help = f.help;
+        // The range checked is the range shown.
+        if (f.kind == ValueKind::Whole || f.kind == ValueKind::Seconds || f.kind == ValueKind::FrameList ||
+            f.kind == ValueKind::Size)
+        {
+            const std::string who = f.kind == ValueKind::FrameList ? std::string("each")
+                                    : f.kind == ValueKind::Size    ? std::string("W and H")
+                                                                   : std::string(f.valueName);
+            help += std::string(help.find('\n') == std::string::npos && help.size() < 50 ? " " : "\n") + "(" +
+                    who + ": " + RangeText(f) + ")";
+        }
         bool first = true;
         size_t start = 0;
         if (head.size() + 1 > kHelpColumn) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,10 @@ int CheckResources(const std::string& root) {
         std::printf("check-resources: %zu files under %s, all load\n", files, root.c_str());
         return 0;
     }
-    std::printf("check-resources: %zu of %zu files failed\n", failures.size(), files);
+    std::set<std::string> failed;  // a file can fail in several places
+    for (auto& f : failures)
+        failed.insert(f.substr(0, f.find(": ")));
+    std::printf("check-resources: %zu of %zu files failed\n", failed.size(), files);
     return 1;
 }
 
@@ -162,21 +166,22 @@ std::optional<Display> OpenDisplay(const LaunchOptions& opt, int& code) {
 /// The player's files: the lock that keeps the data folder to this process,
 /// and the settings store in it.
 struct Profile {
+    std::string dataDir;
     std::unique_ptr<engine::DataDirLock> lock;
     std::unique_ptr<engine::SettingsStore> store;
 };
 
-/// Locks the data folder and opens the store in it; nullopt (with `code`)
-/// when another instance has the folder: two writers would each overwrite
-/// the other's progress, so this one never writes.
-std::optional<Profile> OpenProfile(const LaunchOptions& opt, bool windowed, int& code) {
-    const std::string dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
+/// Locks the data folder; nullopt (with `code`) when another instance has it:
+/// two writers would each overwrite the other's progress, so this one stops
+/// before it writes anything.
+std::optional<Profile> LockProfile(const LaunchOptions& opt, bool windowed, int& code) {
     Profile p;
+    p.dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : opt.dataDir;
     engine::DataDirLock::Outcome outcome{};
     std::string why;
-    p.lock = engine::DataDirLock::Acquire(dataDir, outcome, why);
+    p.lock = engine::DataDirLock::Acquire(p.dataDir, outcome, why);
     if (outcome == engine::DataDirLock::Outcome::InUse) {
-        const std::string text = "The profile in " + dataDir +
+        const std::string text = "The profile in " + p.dataDir +
                                  " is in use by another lifespan. Close that one first (or give this one "
                                  "another --data-dir).";
         std::fprintf(stderr, "lifespan: %s\n", text.c_str());
@@ -185,9 +190,13 @@ std::optional<Profile> OpenProfile(const LaunchOptions& opt, bool windowed, int&
         return std::nullopt;
     }
     if (!p.lock) engine::log::Error("lifespan: the data folder cannot be locked ({}); playing on", why);
-    engine::Application::SetDataPath(dataDir);
-    p.store = engine::SettingsStore::OpenFile(engine::SettingsStorePath(dataDir));
     return p;
+}
+
+/// Opens the settings store of a locked profile.
+void OpenStore(Profile& p) {
+    engine::Application::SetDataPath(p.dataDir);
+    p.store = engine::SettingsStore::OpenFile(engine::SettingsStorePath(p.dataDir));
 }
 
 /// Headless frames to run: as asked, or for autoplay ten minutes of play per run at most.
@@ -441,10 +450,12 @@ int LifespanMain(int argc, char** argv) {
     if (int bad = CheckStart(opt, root)) return bad;
 
     int code = 0;
+    // The lock first: a second instance stops before any window opens.
+    std::optional<Profile> profile = LockProfile(opt, !opt.headless && HaveDisplay(), code);
+    if (!profile) return code;
     std::optional<Display> display = OpenDisplay(opt, code);
     if (!display) return code;
-    std::optional<Profile> profile = OpenProfile(opt, display->window != nullptr, code);
-    if (!profile) return code;
+    OpenStore(*profile);
     auto game = std::make_shared<Game>();
     game->opt = opt;
     game->display = std::move(*display);

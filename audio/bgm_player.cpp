@@ -29,7 +29,8 @@ void BGMPlayer::StartPlay() {
     if (IsFirstPlay) {
         if (engine::AudioSource* previous = playingAudio.get()) {
             previous->Stop();
-            engine::Destroy(previous);
+            // A source on this very object is the one this player is about to use.
+            if (previous->gameObject() != gameObject()) engine::Destroy(previous);
             playingAudio.reset();
         }
         IsFirstPlay = false;

@@ -5,6 +5,7 @@
 #include "core/keep_first_instance.h"
 #include "data/game_data_save.h"
 #include "engine/assets/resources.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_info_impl.h"
 
@@ -57,6 +58,9 @@ void SoundClipManager::playGameSoundEffect(const std::string& soundFileName, flo
         if (clip) {
             Register(clip);
             clip = GetClip(clip->name);
+        } else if (missingLogged_.insert(soundFileName).second) {
+            engine::log::Warn("SoundClipManager: no sound '{}{}'; that effect stays silent", soundFileDir,
+                              soundFileName);
         }
     }
     engine::AudioSource* source = GetAFreePlayer();

@@ -4,6 +4,7 @@
 // to the native sound pool. It survives scene changes; a copy brought by a
 // reloaded scene removes itself.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,4 +58,6 @@ public:
 private:
     void Register(engine::AudioClip* clip);
     bool _IsMuteSoundEffct = false;
+    /// Names already reported missing (once each).
+    std::set<std::string> missingLogged_;
 };

@@ -37,7 +37,7 @@ struct Scene {
     float U(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
 
     explicit Scene(int statics = 400, int triggers = 200, int runnerCount = 20, int crateCount = 150) {
-        physics = PhysicsWorld::Get();
+        physics = PhysicsWorld::Current();
         SceneObject* ground = world.Create("ground");
         ground->transform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});

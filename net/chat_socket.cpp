@@ -51,6 +51,7 @@ ChatSocket::ChatSocket() : worker_(NetWorker::Create()) {}
 
 ChatSocket::~ChatSocket() {
     DisConnect();
+    if (worker_) worker_->Stop();
     worker_.reset();
 }
 

@@ -82,6 +82,9 @@ CustomSocket::CustomSocket() : headBytes(HeadRequest().ToBytes()), worker_(NetWo
 
 CustomSocket::~CustomSocket() {
     closeSocketWithOutCallBack();
+    // The thread first (a completion may still use the timer), then the
+    // timer, then the worker that owns what the timer runs on.
+    if (worker_) worker_->Stop();
     t.reset();
     worker_.reset();
 }

@@ -38,6 +38,7 @@ CustomSocket11::CustomSocket11() : worker_(NetWorker::Create()), m_receiveBuffer
 
 CustomSocket11::~CustomSocket11() {
     closeSocket();
+    if (worker_) worker_->Stop();
     worker_.reset();
 }
 

@@ -85,6 +85,9 @@ public:
     void Post(int delayMs, std::function<void()> fn);
     /// True on the worker thread.
     [[nodiscard]] bool OnWorkerThread() const;
+    /// Stops the thread (after the completion running now) and joins it;
+    /// streams and timers may then be destroyed before the worker itself.
+    void Stop();
 
     struct Impl;
 

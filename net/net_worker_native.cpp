@@ -37,10 +37,11 @@ struct NetWorker::Impl {
             }
         });
     }
-    ~Impl() {
+    ~Impl() { Stop(); }
+    void Stop() {
         work.reset();
         io.stop();
-        if (thread.joinable()) thread.join();
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
     }
 };
 
@@ -239,6 +240,10 @@ void NetWorker::Post(int delayMs, std::function<void()> fn) {
     timer->async_wait([timer, fn = std::move(fn)](const std::error_code& ec) {
         if (!ec) fn();
     });
+}
+
+void NetWorker::Stop() {
+    impl_->Stop();
 }
 
 bool NetWorker::OnWorkerThread() const {

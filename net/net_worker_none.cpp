@@ -50,6 +50,7 @@ std::unique_ptr<RepeatingTimer> NetWorker::NewTimer() {
     return std::unique_ptr<RepeatingTimer>(new RepeatingTimer(std::make_shared<RepeatingTimer::Impl>()));
 }
 void NetWorker::Post(int, std::function<void()>) {}
+void NetWorker::Stop() {}
 bool NetWorker::OnWorkerThread() const {
     return false;
 }

@@ -55,8 +55,8 @@ bool ReadFile(const std::string& file, std::string& out) {
 /// resource root: a link out of the folder would let content read any file.
 bool InsideRoot(const fs::path& file) {
     std::error_code ec;
-    fs::path root = fs::canonical(S().root, ec);
-    if (ec) return false;
+    fs::path root(S().root);  // made canonical by SetRoot, unless that failed
+    if (!root.is_absolute()) root = fs::weakly_canonical(root, ec);
     fs::path real = fs::canonical(file, ec);
     if (ec) return false;
     auto r = root.begin();
@@ -71,8 +71,9 @@ bool ParseJson(const std::string& bytes, nlohmann::json& doc, std::string& error
     try {
         doc = nlohmann::json::parse(bytes);
         return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
+    } catch (const nlohmann::json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag
+        // (a number too large for a double is an out_of_range error, with no position).
         std::string what = e.what();
         size_t cut = what.find("] ");
         error = "not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
@@ -136,9 +137,9 @@ std::string Resources::FindFile(const std::string& path) {
     for (const std::string& ext : KnownExtensions()) {
         fs::path f = base;
         f += ext;
-        if (fs::is_regular_file(f, ec)) return f.string();
+        if (fs::is_regular_file(f, ec)) return InsideRoot(f) ? f.string() : std::string();
     }
-    if (base.has_extension() && fs::is_regular_file(base, ec)) return base.string();
+    if (base.has_extension() && fs::is_regular_file(base, ec) && InsideRoot(base)) return base.string();
     return {};
 }
 
@@ -371,9 +372,19 @@ void ClearLoaded() {
 /// Adds "<rel>: <line>" for each error line not already reported.
 void AddLines(std::vector<std::string>& out, const std::string& rel, const std::vector<std::string>& lines,
               const std::string& already) {
-    for (const std::string& line : lines) {
+    for (std::string line : lines) {
+        // Loaders prefix their lines ("template: <file>: ..."); the file is named once.
+        if (size_t at = line.find(rel + ":"); at != std::string::npos) line = line.substr(at);
         if (!already.empty() && (line.find(already) != std::string::npos || already.find(line) != std::string::npos))
             continue;
+        // A line another loader logged about a file this one refers to ("data
+        // asset: <other file>: ...") repeats what is already reported for it.
+        const size_t colon = line.find(": ");
+        const std::string tail = colon == std::string::npos ? line : line.substr(colon + 2);
+        bool repeated = false;
+        for (const std::string& done : out)
+            repeated |= done.rfind(rel + ":", 0) == 0 && done.find(tail) != std::string::npos;
+        if (repeated) continue;
         std::string entry = line.rfind(rel + ":", 0) == 0 ? line : rel + ": " + line;
         if (std::find(out.begin(), out.end(), entry) == out.end()) out.push_back(std::move(entry));
     }
@@ -415,7 +426,7 @@ std::vector<std::string> Resources::CheckAll() {
     for (auto it = fs::recursive_directory_iterator(S().root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (it->is_symlink(ec) && !InsideRoot(it->path())) {
-            failures.push_back(fs::relative(it->path(), S().root, ec).generic_string() +
+            failures.push_back(it->path().lexically_relative(S().root).generic_string() +
                                ": a link to something outside the resource folder; refused");
             if (it->is_directory(ec)) it.disable_recursion_pending();
             continue;
@@ -425,7 +436,7 @@ std::vector<std::string> Resources::CheckAll() {
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
         std::string ext = f.extension().string();
-        fs::path rel = fs::relative(f, S().root, ec);
+        fs::path rel = f.lexically_relative(S().root);
         std::string relStr = rel.generic_string();
         if (std::find(known.begin(), known.end(), ext) == known.end()) {
             if (relStr.rfind("shaders/", 0) == 0 || ext == ".md") continue;  // read by the renderer / docs

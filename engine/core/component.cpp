@@ -65,4 +65,8 @@ unsigned long long Component::BaseRenderImageCalls() {
     return g_baseRenderImageCalls;
 }
 
+void Component::SendMessage(const std::string& method, const std::any& arg) const {
+    if (gameObject_) gameObject_->SendMessage(method, arg);
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -200,6 +201,21 @@ void SceneObject::RemoveComponentNow(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
     if (it == components_.end() || it == components_.begin()) return;
     components_.erase(it);
+}
+
+void SceneObject::SendMessage(const std::string& method, const std::any& arg) const {
+    // No receiver is required; every matching method on the object is called.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : components_)
+        comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        Component* c = r.get();
+        if (!c || c->state().destroyed) continue;
+        const TypeInfo* info = c->GetTypeInfo();
+        const MethodInfo* m = info ? info->FindMethod(method) : nullptr;
+        if (!m) continue;
+        Guarded(c, method, [&] { m->call(c, arg); });
+    }
 }
 
 }  // namespace engine

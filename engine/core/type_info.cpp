@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "engine/core/assert.h"
-#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/type_info_impl.h"
 
@@ -94,6 +93,7 @@ const char* JsonTypeName(const nlohmann::json& v) {
 
 void ReadFields(const TypeInfo& info, void* self, const nlohmann::json& obj, LoadContext& ctx,
                 const std::vector<std::string>& skipKeys) {
+    const size_t errorsBefore = ctx.errors.size();
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const std::string& key = it.key();
         bool skip = false;
@@ -108,7 +108,8 @@ void ReadFields(const TypeInfo& info, void* self, const nlohmann::json& obj, Loa
         }
         f->codec->read(f->access(self), it.value(), ctx);
     }
-    if (info.check) info.check(self, ctx);
+    // Values that failed to read are already reported; checking what they left would repeat it.
+    if (info.check && ctx.errors.size() == errorsBefore) info.check(self, ctx);
 }
 
 void RemapFields(const TypeInfo& info, void* self, const RefRemap& remap) {
@@ -250,42 +251,8 @@ std::shared_ptr<FieldCodec> FieldTraits<Event>::Make() {
     return codec;
 }
 
-void Event::Invoke() const {
-    for (const auto& c : persistent) {
-        Component* comp = c.resolved.get();
-        if (!comp) continue;
-        const TypeInfo* info = comp->GetTypeInfo();
-        const MethodInfo* m = info ? info->FindMethod(c.method) : nullptr;
-        if (!m) continue;
-        Guarded(comp, c.method, [&] { m->call(comp, {}); });
-    }
-    // Copy: a listener may add or clear listeners.
-    auto listeners = listeners_;
-    for (auto& fn : listeners)
-        Guarded(nullptr, "event listener", fn);
-}
-
 const TypeInfo* Component::GetTypeInfo() const {
     return TypeRegistry::Find(typeid(*this));
-}
-
-void SceneObject::SendMessage(const std::string& method, const std::any& arg) const {
-    // No receiver is required; every matching method on the object is called.
-    std::vector<Ref<Component>> comps;
-    for (auto& c : components_)
-        comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        Component* c = r.get();
-        if (!c || c->state().destroyed) continue;
-        const TypeInfo* info = c->GetTypeInfo();
-        const MethodInfo* m = info ? info->FindMethod(method) : nullptr;
-        if (!m) continue;
-        Guarded(c, method, [&] { m->call(c, arg); });
-    }
-}
-
-void Component::SendMessage(const std::string& method, const std::any& arg) const {
-    if (gameObject_) gameObject_->SendMessage(method, arg);
 }
 
 void Transform::Describe(TypeInfo&) {}

@@ -32,7 +32,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Get()) w->AddCollider(this);
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->AddCollider(this);
 }
 
 void Collider::OnDisable() {
@@ -50,7 +50,7 @@ void Collider::ShapeChanged() {
         world_->RebuildCollider(this);
     } else if (isActiveAndEnabled()) {
         // Out of the world for want of a shape (a mesh not yet given): try again.
-        if (PhysicsWorld* w = PhysicsWorld::Get()) w->AddCollider(this);
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->AddCollider(this);
     }
 }
 

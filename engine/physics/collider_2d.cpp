@@ -23,7 +23,7 @@ Collider2D::~Collider2D() {
 }
 
 void Collider2D::OnEnable() {
-    if (PhysicsWorld2D* w = PhysicsWorld2D::Get()) w->AddCollider(this);
+    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->AddCollider(this);
 }
 
 void Collider2D::OnDisable() {

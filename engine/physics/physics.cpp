@@ -15,10 +15,10 @@ namespace engine {
 namespace {
 
 PhysicsWorld* World() {
-    return PhysicsWorld::Get();
+    return PhysicsWorld::Current();
 }
 PhysicsWorld2D* World2D() {
-    return PhysicsWorld2D::Get();
+    return PhysicsWorld2D::Current();
 }
 
 /// The collider that got the press, 3D or 2D.

@@ -673,7 +673,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld* PhysicsWorld::Get() {
+PhysicsWorld* PhysicsWorld::Current() {
     Engine* e = Engine::Current();
     return e ? e->GetService<PhysicsWorld>() : nullptr;
 }

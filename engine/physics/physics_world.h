@@ -28,7 +28,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     /// The world of the current engine, null when physics is not installed.
-    static PhysicsWorld* Get();
+    static PhysicsWorld* Current();
 
     // ---- membership (called by the components) ----
     void AddCollider(Collider* c);

@@ -341,7 +341,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     // The b2World destroys every body and fixture with itself.
 }
 
-PhysicsWorld2D* PhysicsWorld2D::Get() {
+PhysicsWorld2D* PhysicsWorld2D::Current() {
     Engine* e = Engine::Current();
     return e ? e->GetService<PhysicsWorld2D>() : nullptr;
 }

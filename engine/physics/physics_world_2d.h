@@ -19,7 +19,8 @@ public:
     PhysicsWorld2D(const PhysicsWorld2D&) = delete;
     PhysicsWorld2D& operator=(const PhysicsWorld2D&) = delete;
 
-    static PhysicsWorld2D* Get();
+    /// The 2D world of the current engine, null when physics is not installed.
+    static PhysicsWorld2D* Current();
 
     void AddCollider(Collider2D* c);
     void RemoveCollider(Collider2D* c);

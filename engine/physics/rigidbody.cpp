@@ -37,7 +37,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Get()) w->AddBody(this);
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->AddBody(this);
 }
 
 void Rigidbody::OnDisable() {

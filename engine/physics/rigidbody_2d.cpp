@@ -29,7 +29,7 @@ Rigidbody2D::~Rigidbody2D() {
 }
 
 void Rigidbody2D::OnEnable() {
-    if (PhysicsWorld2D* w = PhysicsWorld2D::Get()) w->AddBody(this);
+    if (PhysicsWorld2D* w = PhysicsWorld2D::Current()) w->AddBody(this);
 }
 
 void Rigidbody2D::OnDisable() {

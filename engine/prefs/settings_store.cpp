@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -361,6 +363,75 @@ bool SyncPath(const std::string& path, bool folder) {
     return ok;
 }
 
+/// Looks for damage in a write-ahead log before SQLite reads it. SQLite takes
+/// a log up to its first frame that fails the checksum and drops the rest
+/// without a word; that is right for a frame torn by a kill, which can only be
+/// the last one written. A failing frame followed by one that checks against
+/// it was damaged after it was written, and a log whose header fails while
+/// frames follow it was damaged as a whole: both are reported. Empty when no
+/// damage is seen (a cut log looks like a torn write and is not reported).
+std::string WalDamage(const std::string& walPath) {
+    std::string wal;
+    {
+        std::ifstream in(walPath, std::ios::binary);
+        if (!in) return {};
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        wal = ss.str();
+    }
+    if (wal.size() <= 32) return {};
+    auto be32 = [&](size_t at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(wal.data() + at);
+        return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+    };
+    const uint32_t magic = be32(0);
+    const uint32_t pageSize = be32(8);
+    const bool bigEndian = (magic & 1) != 0;
+    auto word = [&](size_t at) {
+        if (bigEndian) return be32(at);
+        const auto* b = reinterpret_cast<const unsigned char*>(wal.data() + at);
+        return (uint32_t{b[3]} << 24) | (uint32_t{b[2]} << 16) | (uint32_t{b[1]} << 8) | uint32_t{b[0]};
+    };
+    auto sum = [&](size_t at, size_t bytes, uint32_t& s1, uint32_t& s2) {
+        for (size_t i = at; i + 8 <= at + bytes; i += 8) {
+            s1 += word(i) + s2;
+            s2 += word(i + 4) + s1;
+        }
+    };
+    uint32_t s1 = 0, s2 = 0;
+    sum(0, 24, s1, s2);
+    const bool pageSizeOk = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+    if ((magic & 0xFFFFFFFE) != 0x377f0682 || !pageSizeOk || s1 != be32(24) || s2 != be32(28))
+        return "its header is damaged; the " + std::to_string(wal.size()) + " bytes after it are dropped";
+    const size_t frame = 24 + size_t{pageSize};
+    const size_t frames = (wal.size() - 32) / frame;
+    for (size_t k = 0; k < frames; ++k) {
+        const size_t at = 32 + k * frame;
+        const bool salts = be32(at + 8) == be32(16) && be32(at + 12) == be32(20);
+        uint32_t c1 = s1, c2 = s2;
+        sum(at, 8, c1, c2);
+        sum(at + 24, pageSize, c1, c2);
+        if (salts && c1 == be32(at + 16) && c2 == be32(at + 20)) {
+            s1 = c1;
+            s2 = c2;
+            continue;
+        }
+        if (!salts || k + 1 >= frames) return {};  // the end of this log, or a torn last frame
+        // Does the next frame check against this one, as written or as it should be?
+        const size_t next = at + frame;
+        if (be32(next + 8) != be32(16) || be32(next + 12) != be32(20)) return {};
+        for (auto [n1, n2] : {std::pair{be32(at + 16), be32(at + 20)}, std::pair{c1, c2}}) {
+            sum(next, 8, n1, n2);
+            sum(next + 24, pageSize, n1, n2);
+            if (n1 == be32(next + 16) && n2 == be32(next + 20))
+                return "frame " + std::to_string(k + 1) + " of " + std::to_string(frames) +
+                       " is damaged; the changes from it on are dropped";
+        }
+        return {};
+    }
+    return {};
+}
+
 std::string Timestamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -428,6 +499,15 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path, 
     if (!parent.empty() && !fs::is_directory(parent, ec)) fs::create_directories(parent, ec);
     if (ec) log::Error("settings store: could not create the folder {}: {}", parent.string(), ec.message());
 
+    // Before SQLite reads the log (and drops a damaged part of it for good):
+    // a copy of a damaged log is kept beside it, and the loss is reported.
+    if (std::string damage = WalDamage(path + "-wal"); !damage.empty()) {
+        const std::string kept = path + "-wal.damaged-" + Timestamp();
+        fs::copy_file(path + "-wal", kept, fs::copy_options::overwrite_existing, ec);
+        log::Error("settings store: the write-ahead log of {} is damaged ({}); {}; the store goes on from its last "
+                   "sound state",
+                   path, damage, ec ? "it could not be copied aside: " + ec.message() : "a copy is kept as " + kept);
+    }
     Opened opened = TryOpen(path, busyTimeoutMs);
     if (opened.status == Status::NotOurs) {
         std::string aside = MoveAside(path);
@@ -690,11 +770,8 @@ void SettingsStore::EndBatch() {
     const bool checkpoint = std::exchange(checkpointAfterBatch_, false);
     if (!std::exchange(batchLost_, false) && RunSql("COMMIT", "committing a batch in")) {
         ++commits_;
-        if (backup) {
-            BackupLocked();
-        } else if (checkpoint) {
-            CheckpointLocked();
-        }
+        if (backup) BackupLocked();
+        if (checkpoint) CheckpointLocked();
         return;
     }
     RollbackIfOpen("rolling back a batch in");
@@ -755,6 +832,9 @@ bool SettingsStore::BackupLocked() {
     int rc = sqlite3_open_v2(fresh.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return fail(dst, dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc));
+    // The copy is synced once, below, before it is put in place; a copy cut
+    // short is never renamed. Syncs of its own would only cost time.
+    sqlite3_exec(dst, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* copy = sqlite3_backup_init(dst, "main", db_, "main");
     if (!copy) return fail(dst, sqlite3_errmsg(dst));
     rc = sqlite3_backup_step(copy, -1);
@@ -777,7 +857,8 @@ bool SettingsStore::BackupLocked() {
     if (ec) return fail(nullptr, "cannot put it in place: " + ec.message());
     std::string folder = fs::path(target).parent_path().string();
     SyncPath(folder.empty() ? std::string(".") : folder, true);
-    CheckpointLocked();
+    // No checkpoint here: should the log be lost from now on, the file reads
+    // older than this copy, and the copy comes back.
     return true;
 }
 

@@ -80,8 +80,9 @@ public:
     /// failure (logged; nothing is lost, the log just stays longer).
     bool Checkpoint();
     /// Copies the store (SQLite's online backup) to "<path>.backup", checks
-    /// the copy and only then puts it in place of the previous one, then
-    /// checkpoints. Opening restores this copy when the file reads older.
+    /// the copy and only then puts it in place of the previous one (a sync of
+    /// the copy and of its folder). Opening restores this copy when the file
+    /// reads older, so changes up to this call survive the loss of the log.
     /// Inside a batch it is done when the batch has committed. No-op (true)
     /// for a store that is not saved. False on a failure (logged).
     bool Backup();

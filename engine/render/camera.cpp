@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_info_impl.h"
 #include "engine/render/render_interpolation.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
@@ -142,6 +143,23 @@ Camera* SetCurrentCamera(Camera* c) {
     Camera* prev = g_current.get();
     g_current = c;
     return prev;
+}
+
+// ------------------------------------------------------------------ fields
+
+void Camera::Describe(TypeInfo& info) {
+    info.Field("enabled", &Camera::enabled_);
+    info.Field("orthographic", &Camera::orthographic);
+    info.Field("orthographicSize", &Camera::orthographicSize);
+    info.Field("fieldOfView", &Camera::fieldOfView);
+    info.Field("nearClipPlane", &Camera::nearClipPlane);
+    info.Field("farClipPlane", &Camera::farClipPlane);
+    info.Field("depth", &Camera::depth);
+    info.Field("clearFlags", &Camera::clearFlags);
+    info.Field("backgroundColor", &Camera::backgroundColor);
+    info.Field("cullingMask", &Camera::cullingMask);
+    info.Field("rect", &Camera::rect);
+    info.Field("targetTexture", &Camera::targetTexture);
 }
 
 }  // namespace engine

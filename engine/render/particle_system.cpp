@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_info_impl.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_world.h"
@@ -246,6 +247,36 @@ bool ParticleSystem::BuildDraws(std::vector<DrawItem>& out) const {
         out[i].localToWorld = Matrix4x4::identity();
     }
     return true;
+}
+
+// ------------------------------------------------------------------ fields
+
+void ParticleBurst::Describe(TypeInfo& info) {
+    info.Field("time", &ParticleBurst::time);
+    info.Field("count", &ParticleBurst::count);
+}
+
+void ParticleSystem::Describe(TypeInfo& info) {
+    Renderer::Describe(info);
+    info.Field("duration", &ParticleSystem::duration);
+    info.Field("loop", &ParticleSystem::loop);
+    info.Field("playOnAwake", &ParticleSystem::playOnAwake);
+    info.Field("startDelay", &ParticleSystem::startDelay);
+    info.Field("startLifetime", &ParticleSystem::startLifetime);
+    info.Field("startSpeed", &ParticleSystem::startSpeed);
+    info.Field("startSize", &ParticleSystem::startSize);
+    info.Field("startColor", &ParticleSystem::startColor);
+    info.Field("gravityModifier", &ParticleSystem::gravityModifier);
+    info.Field("maxParticles", &ParticleSystem::maxParticles);
+    info.Field("rateOverTime", &ParticleSystem::rateOverTime);
+    info.Field("bursts", &ParticleSystem::bursts);
+    info.Field("shapeAngle", &ParticleSystem::shapeAngle);
+    info.Field("colorOverLifetimeEnabled", &ParticleSystem::colorOverLifetimeEnabled);
+    info.Field("colorOverLifetimeStart", &ParticleSystem::colorOverLifetimeStart);
+    info.Field("colorOverLifetimeEnd", &ParticleSystem::colorOverLifetimeEnd);
+    info.Field("simulationSpace", &ParticleSystem::simulationSpace);
+    info.Field("simulationSpeed", &ParticleSystem::simulationSpeed);
+    info.Field("randomSeed", &ParticleSystem::randomSeed);
 }
 
 }  // namespace engine

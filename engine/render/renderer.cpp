@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_info_impl.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_world.h"
@@ -477,6 +478,95 @@ bool TrailRenderer::BuildDraws(std::vector<DrawItem>& out) const {
         out[i].localToWorld = Matrix4x4::identity();
     }
     return true;
+}
+
+// ------------------------------------------------------------------ fields
+
+void Renderer::Describe(TypeInfo& info) {
+    info.Field("enabled", &Renderer::enabled_);
+    info.Field("sharedMaterials", &Renderer::sharedMaterials);
+    info.Field("materials", &Renderer::sharedMaterials);
+    info.Field("sortingLayerName", &Renderer::sortingLayerName);
+    info.Field("sortingOrder", &Renderer::sortingOrder);
+    info.Field("receiveShadows", &Renderer::receiveShadows);
+    info.Field("shadowCastingMode", &Renderer::shadowCastingMode);
+}
+
+void MeshFilter::Describe(TypeInfo& info) {
+    info.Field("sharedMesh", &MeshFilter::sharedMesh);
+    info.Field("mesh", &MeshFilter::sharedMesh);
+}
+
+void MeshRenderer::Describe(TypeInfo& info) {
+    Renderer::Describe(info);
+}
+
+void SkinnedMeshRenderer::Describe(TypeInfo& info) {
+    Renderer::Describe(info);
+    info.Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
+    info.Field("bones", &SkinnedMeshRenderer::bones);
+    info.Field("rootBone", &SkinnedMeshRenderer::rootBone);
+    info.Field("updateWhenOffscreen", &SkinnedMeshRenderer::updateWhenOffscreen);
+}
+
+void SpriteRenderer::Describe(TypeInfo& info) {
+    Renderer::Describe(info);
+    info.Field("sprite", &SpriteRenderer::sprite);
+    info.Field("color", &SpriteRenderer::color);
+    info.Field("flipX", &SpriteRenderer::flipX);
+    info.Field("flipY", &SpriteRenderer::flipY);
+    info.Field("drawMode", &SpriteRenderer::drawMode);
+    info.Field("size", &SpriteRenderer::size);
+}
+
+void TextMesh::Describe(TypeInfo& info) {
+    Renderer::Describe(info);
+    info.Field("text", &TextMesh::text);
+    info.Field("font", &TextMesh::font);
+    info.Field("fontSize", &TextMesh::fontSize);
+    info.Field("fontStyle", &TextMesh::fontStyle);
+    info.Field("characterSize", &TextMesh::characterSize);
+    info.Field("lineSpacing", &TextMesh::lineSpacing);
+    info.Field("tabSize", &TextMesh::tabSize);
+    info.Field("anchor", &TextMesh::anchor);
+    info.Field("alignment", &TextMesh::alignment);
+    info.Field("color", &TextMesh::color);
+    info.Field("richText", &TextMesh::richText);
+}
+
+void LineRenderer::Describe(TypeInfo& info) {
+    Renderer::Describe(info);
+    info.Field("positions", &LineRenderer::positions);
+    info.Field("startWidth", &LineRenderer::startWidth);
+    info.Field("endWidth", &LineRenderer::endWidth);
+    info.Field("startColor", &LineRenderer::startColor);
+    info.Field("endColor", &LineRenderer::endColor);
+    info.Field("useWorldSpace", &LineRenderer::useWorldSpace);
+    info.Field("loop", &LineRenderer::loop);
+}
+
+void TrailRenderer::Describe(TypeInfo& info) {
+    Renderer::Describe(info);
+    info.Field("time", &TrailRenderer::time);
+    info.Field("startWidth", &TrailRenderer::startWidth);
+    info.Field("endWidth", &TrailRenderer::endWidth);
+    info.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+    info.Field("startColor", &TrailRenderer::startColor);
+    info.Field("endColor", &TrailRenderer::endColor);
+    info.Field("emitting", &TrailRenderer::emitting);
+    info.Field("autodestruct", &TrailRenderer::autodestruct);
+}
+
+void Light::Describe(TypeInfo& info) {
+    info.Field("enabled", &Light::enabled_);
+    // "type" names the component in templates.
+    info.Field("lightType", &Light::type);
+    info.Field("color", &Light::color);
+    info.Field("intensity", &Light::intensity);
+    info.Field("range", &Light::range);
+    info.Field("spotAngle", &Light::spotAngle);
+    info.Field("shadows", &Light::shadows);
+    info.Field("cullingMask", &Light::cullingMask);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/type_info_impl.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_world.h"
@@ -140,6 +141,40 @@ bool CanvasGroup::BlocksRaycastsFor(const SceneObject* obj) {
         }
     }
     return true;
+}
+
+// ------------------------------------------------------------------ fields
+
+void Canvas::Describe(TypeInfo& info) {
+    info.Field("enabled", &Canvas::enabled_);
+    info.Field("renderMode", &Canvas::renderMode);
+    info.Field("sortingOrder", &Canvas::sortingOrder);
+    info.Field("overrideSorting", &Canvas::overrideSorting);
+    info.Field("pixelPerfect", &Canvas::pixelPerfect);
+    info.Field("worldCamera", &Canvas::worldCamera);
+    info.Field("planeDistance", &Canvas::planeDistance);
+}
+
+void CanvasScaler::Describe(TypeInfo& info) {
+    info.Field("enabled", &CanvasScaler::enabled_);
+    info.Field("uiScaleMode", &CanvasScaler::uiScaleMode);
+    info.Field("scaleFactor", &CanvasScaler::scaleFactor);
+    info.Field("referenceResolution", &CanvasScaler::referenceResolution);
+    info.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
+    info.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    info.Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+}
+
+void CanvasGroup::Describe(TypeInfo& info) {
+    info.Field("enabled", &CanvasGroup::enabled_);
+    info.Field("alpha", &CanvasGroup::alpha);
+    info.Field("interactable", &CanvasGroup::interactable);
+    info.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    info.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+void RectMask2D::Describe(TypeInfo& info) {
+    info.Field("enabled", &RectMask2D::enabled_);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/type_info_impl.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -363,6 +364,51 @@ void Text::PopulateMesh(UIMesh& mesh) const {
 
 Texture* Text::mainTexture() const {
     return partTexture(0);
+}
+
+// ------------------------------------------------------------------ fields
+
+void Graphic::DescribeGraphic(TypeInfo& info) {
+    info.Field("enabled", &Graphic::enabled_);
+    info.Field("color", &Graphic::color);
+    info.Field("raycastTarget", &Graphic::raycastTarget);
+    info.Field("material", &Graphic::material);
+}
+
+void Image::Describe(TypeInfo& info) {
+    DescribeGraphic(info);
+    info.Field("sprite", &Image::sprite);
+    // "type" names the component in templates, so the image type goes by another name.
+    info.Field("imageType", &Image::type);
+    info.Field("fillMethod", &Image::fillMethod);
+    info.Field("fillOrigin", &Image::fillOrigin);
+    info.Field("fillAmount", &Image::fillAmount_);
+    info.Field("fillClockwise", &Image::fillClockwise);
+    info.Field("fillCenter", &Image::fillCenter);
+    info.Field("preserveAspect", &Image::preserveAspect);
+}
+
+void RawImage::Describe(TypeInfo& info) {
+    DescribeGraphic(info);
+    info.Field("texture", &RawImage::texture);
+    info.Field("uvRect", &RawImage::uvRect);
+}
+
+void Text::Describe(TypeInfo& info) {
+    DescribeGraphic(info);
+    info.Field("text", &Text::text);
+    info.Field("font", &Text::font);
+    info.Field("fontSize", &Text::fontSize);
+    info.Field("fontStyle", &Text::fontStyle);
+    info.Field("lineSpacing", &Text::lineSpacing);
+    info.Field("supportRichText", &Text::supportRichText);
+    info.Field("alignment", &Text::alignment);
+    info.Field("alignByGeometry", &Text::alignByGeometry);
+    info.Field("horizontalOverflow", &Text::horizontalOverflow);
+    info.Field("verticalOverflow", &Text::verticalOverflow);
+    info.Field("resizeTextForBestFit", &Text::resizeTextForBestFit);
+    info.Field("resizeTextMinSize", &Text::resizeTextMinSize);
+    info.Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/type_info_impl.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -125,9 +126,13 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     SyncTree();
 }
 
-void RectTransform::Sync() { SyncWith(ParentRect()); }
+void RectTransform::Sync() {
+    SyncWith(ParentRect());
+}
 
-void RectTransform::SyncWith(const Rect& pr) { SyncWith(pr, true); }
+void RectTransform::SyncWith(const Rect& pr) {
+    SyncWith(pr, true);
+}
 
 void RectTransform::SyncWith(const Rect& pr, bool mayBeRootCanvas) {
     SceneObject* go = gameObject();
@@ -151,9 +156,13 @@ void RectTransform::SyncWith(const Rect& pr, bool mayBeRootCanvas) {
     if (!Same(want, lp)) SetLocalPosition({want.x, want.y, localPosition_.z});
 }
 
-void RectTransform::SyncTree() { SyncTreeWith(ParentRect()); }
+void RectTransform::SyncTree() {
+    SyncTreeWith(ParentRect());
+}
 
-void RectTransform::SyncTreeWith(const Rect& pr) { SyncTreeWith(pr, true); }
+void RectTransform::SyncTreeWith(const Rect& pr) {
+    SyncTreeWith(pr, true);
+}
 
 void RectTransform::SyncTreeWith(const Rect& pr, bool mayBeRootCanvas) {
     SyncWith(pr, mayBeRootCanvas);
@@ -214,6 +223,16 @@ Rect RectTransform::screenRect() const {
         y1 = Mathf::Max(y1, p.y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// ------------------------------------------------------------------ fields
+
+void RectTransform::Describe(TypeInfo& info) {
+    info.Field("anchorMin", &RectTransform::anchorMin_);
+    info.Field("anchorMax", &RectTransform::anchorMax_);
+    info.Field("pivot", &RectTransform::pivot_);
+    info.Field("anchoredPosition", &RectTransform::anchoredPosition_);
+    info.Field("sizeDelta", &RectTransform::sizeDelta_);
 }
 
 }  // namespace engine

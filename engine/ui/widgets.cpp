@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/type_info_impl.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -343,6 +344,58 @@ void AnimatedButton::Update() {
 void AnimatedButton::OnDisable() {
     pressed_ = false;
     if (Transform* t = transform()) t->SetLocalScale(restScale_);
+}
+
+// ------------------------------------------------------------------ fields
+
+void Selectable::DescribeSelectable(TypeInfo& info) {
+    info.Field("enabled", &Selectable::enabled_);
+    info.Field("interactable", &Selectable::interactable);
+    info.Field("targetGraphic", &Selectable::targetGraphic);
+}
+
+void Button::Describe(TypeInfo& info) {
+    DescribeSelectable(info);
+    info.Field("onClick", &Button::onClick);
+    info.Method("Press", &Button::Press);
+}
+
+void Toggle::Describe(TypeInfo& info) {
+    DescribeSelectable(info);
+    info.Field("isOn", &Toggle::isOn_);
+    info.Field("graphic", &Toggle::graphic);
+}
+
+void Slider::Describe(TypeInfo& info) {
+    DescribeSelectable(info);
+    info.Field("minValue", &Slider::minValue);
+    info.Field("maxValue", &Slider::maxValue);
+    info.Field("wholeNumbers", &Slider::wholeNumbers);
+    info.Field("value", &Slider::value_);
+    info.Field("direction", &Slider::direction);
+    info.Field("fillRect", &Slider::fillRect);
+    info.Field("handleRect", &Slider::handleRect);
+}
+
+void ScrollRect::Describe(TypeInfo& info) {
+    info.Field("enabled", &ScrollRect::enabled_);
+    info.Field("content", &ScrollRect::content);
+    info.Field("viewport", &ScrollRect::viewport);
+    info.Field("horizontal", &ScrollRect::horizontal);
+    info.Field("vertical", &ScrollRect::vertical);
+    info.Field("movementType", &ScrollRect::movementType);
+    info.Field("elasticity", &ScrollRect::elasticity);
+    info.Field("inertia", &ScrollRect::inertia);
+    info.Field("decelerationRate", &ScrollRect::decelerationRate);
+    info.Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+}
+
+void AnimatedButton::Describe(TypeInfo& info) {
+    info.Field("enabled", &AnimatedButton::enabled_);
+    info.Field("interactable", &AnimatedButton::interactable);
+    info.Field("pressedScale", &AnimatedButton::pressedScale);
+    info.Field("duration", &AnimatedButton::duration);
+    info.Field("onClick", &AnimatedButton::onClick);
 }
 
 }  // namespace engine

@@ -190,6 +190,10 @@ TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
                              "--frame-stats", "--window WxH", "--log-file FILE", "--check-resources",
                              "--version", "--help, -h"})
         EXPECT_NE(help.find(std::string("  ") + flag), std::string::npos) << flag;
+    // ...with the ranges the parser checks...
+    for (const char* range : {"(N: 1-100000)", "(N: 0-100000000)", "(S: from 0.001 to 1)", "(N: 1-1000000)",
+                              "(each: 0-100000000)", "(W and H: 1-16384)"})
+        EXPECT_NE(help.find(range), std::string::npos) << range;
     // ...and every flag --help shows is one the parser takes.
     std::istringstream in(help);
     std::string line;

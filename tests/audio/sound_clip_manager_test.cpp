@@ -80,6 +80,9 @@ TEST_F(SoundClipManagerTest, MissingClipPlaysASourceWithoutAClipAndStillAdvances
     mgr->playGameSoundEffect("eat", 1.0f, false);
     EXPECT_TRUE(mgr->playerList[1]->isPlaying());
     EXPECT_EQ(ClipsStarted(), std::vector<std::string>{"eat"});
+    mgr->playGameSoundEffect("no_such_sound", 1.0f, false);
+    EXPECT_EQ(mgr->FreePlayerIndex, 3);
+    EXPECT_EQ(log.Count("sound/no_such_sound"), 1u) << "one line per missing name";
 }
 
 TEST_F(SoundClipManagerTest, PreloadsRegisterUnderClipNamesAndGetLoadedClipKeepsTheFirst) {

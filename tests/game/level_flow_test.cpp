@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/resource_helper.h"
 #include "engine/core/log.h"
@@ -227,6 +233,48 @@ TEST(PublisherAnalyticsFile, WritesOneJsonLinePerReportInTheDataFolder) {
     engine::log::Capture capture2;
     broken.GameStarted("1");
     EXPECT_TRUE(capture2.Contains("cannot write"));
+}
+
+TEST(PublisherAnalyticsFile, LinesAreWholeOrNotThereOnAFullDiskAndATornLineIsCut) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("lifespan-analytics-full-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "analytics.jsonl";
+    {
+        // A line torn by an earlier kill is cut before the next one is written.
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"event":"game_started","level":"1"})" << "\n" << R"({"event":"game_fini)";
+    }
+    JsonlPublisherAnalytics hook(dir.string());
+    hook.GameStarted("2");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The file may grow by less than a report: the disk is full for it.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(fs::file_size(file) + 30), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        engine::log::Capture capture;
+        hook.GameFinished(true, 5, "2", {{"age", "12"}});
+        _exit(capture.Contains("the report is dropped") ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: setrlimit, 11: the failure was not logged";
+    hook.GameFinished(false, 7, "2", {});
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(R"("level":"1")"), std::string::npos);
+    EXPECT_NE(lines[1].find(R"("event":"game_started","level":"2")"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(R"("score":7)"), std::string::npos) << "the dropped report left nothing behind";
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.back(), '}') << line;
+    fs::remove_all(dir);
 }
 
 }  // namespace

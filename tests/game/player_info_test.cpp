@@ -154,4 +154,28 @@ TEST_F(PlayerInfoTest, PaymentStoresGenAloneAtOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt("genNum"), 200);
 }
 
+TEST_F(PlayerInfoTest, WealthNeverLeavesTheRangeOfItsCount) {
+    PlayerInfo* p = Make();
+    p->genNum = 2147483000;
+    engine::log::Capture capture;
+    p->AddGen(1000);
+    EXPECT_EQ(p->genNum, 2147483647) << "kept at the largest count, not wrapped";
+    EXPECT_EQ(PlayerPrefs::GetInt("genNum"), 2147483647);
+    EXPECT_TRUE(capture.Contains("pass the largest count"));
+    p->AddGen(-5);
+    EXPECT_EQ(p->genNum, 2147483647) << "a negative pay is refused";
+    EXPECT_TRUE(capture.Contains("refused"));
+}
+
+TEST_F(PlayerInfoTest, NegativeStoredCountsReadAsZeroWithALine) {
+    PlayerPrefs::SetInt("genNum", -7);
+    PlayerPrefs::SetInt("jumpLevel", -1);
+    engine::log::Capture capture;
+    PlayerInfo* p = Make();
+    EXPECT_EQ(p->genNum, 0);
+    EXPECT_EQ(p->jumpLevel, 0);
+    EXPECT_TRUE(capture.Contains("the stored 'genNum' is -7"));
+    EXPECT_TRUE(capture.Contains("the stored 'jumpLevel' is -1"));
+}
+
 }  // namespace

@@ -93,7 +93,6 @@ TEST_F(CustomSocketTest, FramesSplitAtEveryBytePositionAreDeliveredByTheReadThat
     s.insert(s.end(), b.begin(), b.end());
     s.insert(s.end(), c.begin(), c.end());
     const std::vector<std::pair<int, std::string>> want = {{2, "first"}, {4, "second"}};
-    std::atomic<long long> clientRead{0};
     CustomSocket* clientPtr = nullptr;
     std::atomic<bool> ready{false};
     LoopbackServer server(
@@ -125,7 +124,6 @@ TEST_F(CustomSocketTest, FramesSplitAtEveryBytePositionAreDeliveredByTheReadThat
     EXPECT_EQ(got.Closes(), 0);
     EXPECT_TRUE(client.isConnected);
     client.closeSocketWithOutCallBack();
-    (void)clientRead;
 }
 
 TEST_F(CustomSocketTest, WatchdogClosesASilentConnectionAfterFifteenTicks) {

@@ -166,7 +166,7 @@ TEST_F(RunnerAndWall, WallDisabledAtFirstContactCountsOnce) {
     EXPECT_EQ(CountPrefix("wall:Stay") + CountPrefix("wall:Exit"), 0u);
     EXPECT_EQ(Count("runner:Stay:wall") + Count("model:Stay:wall"), 0u);
     EXPECT_EQ(Count("runner:Exit:wall") + Count("model:Exit:wall"), 0u);
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 2u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 2u);
 }
 
 TEST_F(RunnerAndWall, WallDestroyedAtFirstContactCountsOnce) {
@@ -180,7 +180,7 @@ TEST_F(RunnerAndWall, WallDestroyedImmediatelyAtFirstContactCountsOnce) {
     Build([](Collider* wallCollider) { Engine::Get().DestroyImmediate(wallCollider->gameObject()); });
     world.Step(12);
     EXPECT_EQ(hits, 1);
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 2u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 2u);
 }
 
 TEST_F(RunnerAndWall, BothRunnerCollidersMeetAWallThatStays) {
@@ -197,7 +197,7 @@ TEST_F(Contacts, CollidersOfInactiveObjectsLeaveAndReturn) {
     runner->AddComponent<Rigidbody>()->SetIsKinematic(true);
     SceneObject* zone = Box("zone", {0, 0, 0}, true);
     Listen(runner);
-    PhysicsWorld* w = PhysicsWorld::Get();
+    PhysicsWorld* w = PhysicsWorld::Current();
     EXPECT_EQ(w->colliderCount(), 2u);
     world.Step();
     EXPECT_EQ(Count("runner:Enter:zone"), 1u);
@@ -263,12 +263,12 @@ TEST_F(Contacts, BodyAddedAtRunTimeTakesOverExistingColliders) {
     Rigidbody* rb = root->AddComponent<Rigidbody>();
     EXPECT_EQ(root->GetComponent<Collider>()->attachedRigidbody(), rb);
     EXPECT_EQ(child->GetComponent<Collider>()->attachedRigidbody(), rb);
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 2u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 2u);
     // Removing the body hands them back as static geometry.
     Engine::Get().DestroyImmediate(rb);
     EXPECT_EQ(root->GetComponent<Collider>()->attachedRigidbody(), nullptr);
     EXPECT_EQ(child->GetComponent<Collider>()->attachedRigidbody(), nullptr);
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 2u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 2u);
 }
 
 TEST_F(Contacts, DynamicBodyLandingReportsCollisionEnterStayWithContacts) {

@@ -30,7 +30,7 @@ TEST_F(MeshColliderTest, TakesTheFilterMeshAndFollowsItsChanges) {
     filter->sharedMesh = Mesh::Primitive(PrimitiveType::Cube);
     auto* mc = o->AddComponent<MeshCollider>();
     EXPECT_EQ(mc->SourceMesh(), filter->sharedMesh.get());
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 1u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 1u);
     EXPECT_NEAR(DownHitDistance(), 4.5f, 1e-3f);
 
     filter->sharedMesh = Mesh::Primitive(PrimitiveType::Plane);
@@ -48,11 +48,11 @@ TEST_F(MeshColliderTest, AFilterAddedLaterOrAnExplicitMeshBringsItIn) {
     SceneObject* o = world.Create("late");
     auto* mc = o->AddComponent<MeshCollider>();
     EXPECT_TRUE(cap.Contains("no vertices"));
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 0u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 0u);
     EXPECT_LT(DownHitDistance(), 0.0f);
     o->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Cube);
     world.Step();
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 1u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 1u);
     EXPECT_NEAR(DownHitDistance(), 4.5f, 1e-3f);
 
     // The collider's own mesh asset beats the filter's.
@@ -63,7 +63,7 @@ TEST_F(MeshColliderTest, AFilterAddedLaterOrAnExplicitMeshBringsItIn) {
     world.Step();
     EXPECT_NEAR(DownHitDistance(), 5.0f, 1e-3f);
     mc->SetSharedMesh(nullptr);
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 0u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 0u);
     EXPECT_LT(DownHitDistance(), 0.0f);
 }
 

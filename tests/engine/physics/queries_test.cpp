@@ -211,10 +211,10 @@ TEST_F(Queries, MeshColliderWithoutVerticesStaysOutUntilItGetsAMesh) {
     SceneObject* o = world.Create("mesh");
     auto* mc = o->AddComponent<MeshCollider>();
     EXPECT_TRUE(cap.Contains("no vertices"));
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 0u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 0u);
     // A static concave mesh: one triangle in the x-y plane at z = 0.
     mc->SetMesh({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}}, {0, 1, 2});
-    EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 1u);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 1u);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, -5}, Vector3::forward(), hit));
     EXPECT_EQ(hit.collider.get(), mc);

@@ -53,7 +53,7 @@ struct World3D {
     }
     static void AddBody(SceneObject* o) { o->AddComponent<Rigidbody>()->SetIsKinematic(true); }
     static void DisableCollider(SceneObject* o) { o->GetComponent<Collider>()->SetEnabled(false); }
-    static size_t ColliderCount() { return PhysicsWorld::Get()->colliderCount(); }
+    static size_t ColliderCount() { return PhysicsWorld::Current()->colliderCount(); }
 };
 
 struct World2D {
@@ -69,7 +69,7 @@ struct World2D {
     // Box2D pairs need a dynamic body on one side; without gravity it stays where code puts it.
     static void AddBody(SceneObject* o) { o->AddComponent<Rigidbody2D>()->SetGravityScale(0.0f); }
     static void DisableCollider(SceneObject* o) { o->GetComponent<Collider2D>()->SetEnabled(false); }
-    static size_t ColliderCount() { return PhysicsWorld2D::Get()->colliderCount(); }
+    static size_t ColliderCount() { return PhysicsWorld2D::Current()->colliderCount(); }
 };
 
 template <class W>

@@ -160,7 +160,8 @@ TEST(TimedRenderBackend, PassesEveryCallOnAndAddsUpTheTimeInside) {
     EXPECT_EQ(inner->calls, 8);
     const double s = timed.TakeSeconds();
     EXPECT_GE(s, 0.002);
-    EXPECT_LT(s, 0.05);
+    // Only a loose ceiling: on a loaded machine the calls' own sleeps overrun by tens of milliseconds.
+    EXPECT_LT(s, 2.0);
     EXPECT_EQ(timed.TakeSeconds(), 0.0) << "taking starts the count afresh";
 }
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -149,7 +151,8 @@ void Garbage(const std::string& path) {
 
 enum class Expect {
     Latest,         ///< nothing lost, nothing said
-    Checkpointed,   ///< at least what the last checkpoint held, nothing said
+    Checkpointed,   ///< at least what the last checkpoint held (a cut log looks like a torn write)
+    CheckpointedAndSaid,  ///< as above, and the damaged log is reported and kept
     BackupRestored  ///< the file went aside and the backup came back, both said
 };
 
@@ -201,11 +204,13 @@ TEST(StoreDamage, EveryKindOfDamageResumesFromTheLastLevelChangeOrLater) {
         // The log holds only what came after the last checkpoint: damage to
         // it can cost those writes and nothing before them.
         {"log: header flipped", [](const std::string& db) { FlipByte(db + "-wal", 20, 0x01); },
-         Expect::Checkpointed},
-        {"log: frame flipped", [](const std::string& db) { FlipByte(db + "-wal", 32 + 24 + 100, 0x08); },
-         Expect::Checkpointed},
+         Expect::CheckpointedAndSaid},
+        {"log: first frame flipped", [](const std::string& db) { FlipByte(db + "-wal", 32 + 24 + 100, 0x08); },
+         Expect::CheckpointedAndSaid},
+        {"log: frame header flipped", [](const std::string& db) { FlipByte(db + "-wal", 32 + 2, 0x01); },
+         Expect::CheckpointedAndSaid},
         {"log: cut", [](const std::string& db) { Cut(db + "-wal", 0.5); }, Expect::Checkpointed},
-        {"log: garbage", [](const std::string& db) { Garbage(db + "-wal"); }, Expect::Checkpointed},
+        {"log: garbage", [](const std::string& db) { Garbage(db + "-wal"); }, Expect::CheckpointedAndSaid},
         {"log: removed", [](const std::string& db) { fs::remove(db + "-wal"); }, Expect::Checkpointed},
         // Shared memory is rebuilt from the log by the first connection.
         {"shared memory: flipped", [](const std::string& db) { FlipByte(db + "-shm", 10, 0x22); }, Expect::Latest},
@@ -238,6 +243,15 @@ TEST(StoreDamage, EveryKindOfDamageResumesFromTheLastLevelChangeOrLater) {
             case Expect::Checkpointed:
                 EXPECT_TRUE(Same(p, kLatest) || Same(p, kAtCheckpoint));
                 break;
+            case Expect::CheckpointedAndSaid: {
+                EXPECT_TRUE(Same(p, kAtCheckpoint));
+                EXPECT_TRUE(cap.Contains("the write-ahead log of " + db + " is damaged"));
+                bool kept = false;
+                for (const auto& e : fs::directory_iterator(folder.dir()))
+                    kept |= e.path().filename().string().rfind("prefs.sqlite-wal.damaged-", 0) == 0;
+                EXPECT_TRUE(kept) << "a copy of the damaged log is kept";
+                break;
+            }
             case Expect::BackupRestored:
                 EXPECT_TRUE(Same(p, kAtBackup));
                 EXPECT_TRUE(cap.Contains("is not a usable settings database")) << "the damage is reported";
@@ -249,6 +263,32 @@ TEST(StoreDamage, EveryKindOfDamageResumesFromTheLastLevelChangeOrLater) {
         s.reset();
         EXPECT_EQ(SettingsStore::OpenFile(db)->GetInt("LevelNum"), 6);
     }
+}
+
+TEST(StoreDamage, ALevelChangeSurvivesTheLossOfTheLogThroughTheBackup) {
+    // A backup is not followed by a checkpoint: the level change lives in
+    // the log and in the copy. Losing the log brings the copy back.
+    Folder folder;
+    const std::string db = folder.Path("prefs.sqlite");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto s = SettingsStore::OpenFile(db);
+        s->SetInt("genNum", 300);
+        s->Checkpoint();
+        s->SetInts({{"genNum", 150}, {"timeLevel", 1}});
+        s->SetInt("LevelNum", 2);
+        _exit(s->Backup() ? 0 : 2);
+    }
+    ASSERT_EQ(WaitExit(pid), 0);
+    ASSERT_GT(fs::file_size(db + "-wal"), 0u);
+    fs::remove(db + "-wal");
+    log::Capture cap;
+    auto s = SettingsStore::OpenFile(db);
+    EXPECT_EQ(s->GetInt("LevelNum", 1), 2);
+    EXPECT_EQ(s->GetInt("genNum"), 150);
+    EXPECT_EQ(s->GetInt("timeLevel"), 1);
+    EXPECT_TRUE(cap.Contains("holds older progress than its backup"));
 }
 
 TEST(StoreDamage, ADamagedBackupIsIgnoredWithALineAndReplacedByTheNextOne) {
@@ -465,6 +505,76 @@ TEST(StoreDamage, UnreadableStoredValuesAreLoggedOncePerKey) {
     EXPECT_EQ(cap.Count("key 'LevelNum' holds 99999999999, outside the range of an int"), 1u);
     EXPECT_EQ(cap.Count("key 'genNum' holds a string"), 1u) << "once per key, whatever kind is asked";
     EXPECT_EQ(s->GetString("genNum"), "lots");
+}
+
+TEST(StoreDamage, CheckpointsEmptyTheLogAndWaitForTheEndOfABatch) {
+    Folder folder;
+    const std::string db = folder.Path("prefs.sqlite");
+    auto s = SettingsStore::OpenFile(db);
+    s->SetInt("genNum", 1);
+    ASSERT_GT(fs::file_size(db + "-wal"), 0u);
+    EXPECT_TRUE(s->Checkpoint());
+    EXPECT_EQ(fs::file_size(db + "-wal"), 0u);
+    {
+        SettingsBatch batch(s.get());
+        s->SetInt("genNum", 2);
+        EXPECT_TRUE(s->Checkpoint());
+        EXPECT_TRUE(s->Backup());
+        EXPECT_FALSE(fs::exists(SettingsStore::BackupPath(db))) << "nothing of an open batch is copied";
+    }
+    EXPECT_EQ(fs::file_size(db + "-wal"), 0u) << "done once the batch committed";
+    auto copy = SettingsStore::OpenFile(SettingsStore::BackupPath(db));
+    EXPECT_EQ(copy->GetInt("genNum"), 2) << "the backup holds the batch";
+    // A store that is not saved has nothing to do.
+    EXPECT_TRUE(SettingsStore::InMemory()->Checkpoint());
+    EXPECT_TRUE(SettingsStore::InMemory()->Backup());
+}
+
+TEST(StoreDamage, AKillDuringACheckpointOrABackupLosesNothingAcknowledged) {
+    // A child writes k<i> = i, reports i, then checkpoints and backs up after
+    // every write; killed at random moments, most of them inside those steps.
+    Folder folder;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> killAfterUs(0, 20000);
+    int rounds = 0, restored = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        const std::string db = folder.Path("r" + std::to_string(round) + "/prefs.sqlite");
+        int acks[2];
+        ASSERT_EQ(pipe(acks), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(acks[0]);
+            auto s = SettingsStore::OpenFile(db);
+            for (int i = 0;; ++i) {
+                s->SetInt("k" + std::to_string(i), i);
+                if (write(acks[1], &i, sizeof i) != sizeof i) _exit(1);
+                s->Checkpoint();
+                s->Backup();
+            }
+        }
+        close(acks[1]);
+        int last = -1, v = 0;
+        if (read(acks[0], &v, sizeof v) == sizeof v) last = v;
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(rng)));
+        kill(pid, SIGKILL);
+        WaitExit(pid);
+        while (read(acks[0], &v, sizeof v) == sizeof v)
+            last = v;
+        close(acks[0]);
+        rounds += last >= 0;
+        log::Capture cap;
+        auto s = SettingsStore::OpenFile(db);
+        restored += cap.Contains("restored");
+        EXPECT_FALSE(cap.Contains("not a usable")) << "a kill leaves a sound file";
+        for (int i = 0; i <= last; ++i)
+            ASSERT_EQ(s->GetInt("k" + std::to_string(i), -1), i) << "k" << i;
+    }
+    EXPECT_GE(rounds, 12);
+    EXPECT_EQ(restored, 0) << "a killed store never reads older than its backup";
 }
 
 TEST(DataDirLock, OneHolderAtATimeAndTheLockDiesWithItsProcess) {
