@@ -1,13 +1,14 @@
 # The two commands that do all the set-up on a fresh Debian machine:
 #   make play   installs, builds and runs the game (a window with a display, headless autoplay without)
 #   make test   installs, builds and runs every test
+#   make web    installs, builds the page build into build/web/ (WebAssembly + WebGL2)
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: play test deps configure build asan tsan bench clean format
+.PHONY: play test deps configure build asan tsan bench clean format web web-test
 
 deps:
 	@bash scripts/install-deps
@@ -31,6 +32,13 @@ play: build
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+web:
+	@JOBS=$(JOBS) bash scripts/build-web
+
+# The browser tests of the page (headless chromium); builds the desktop program too for the trace check.
+web-test: web build
+	@bash scripts/ci-web --no-build
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -80,8 +80,8 @@ const Flag kFlags[] = {
      &LaunchOptions::trace},
     {"--screenshot", nullptr, ValueKind::Text, "FILE", "a file name", 0, 0,
      "write the last frame as PNG (with --frames N)", &LaunchOptions::screenshot},
-    {"--screenshot-frames", nullptr, ValueKind::FrameList, "F1,F2,...", "frame numbers separated by commas", 0,
-     kFrameMax, "with --screenshot NAME.png: write those frames as NAME-F1.png, ...",
+    {"--screenshot-frames", nullptr, ValueKind::FrameList, "F1,F2,...", "frame numbers separated by commas",
+     0, kFrameMax, "with --screenshot NAME.png: write those frames as NAME-F1.png, ...",
      &LaunchOptions::screenshotFrames},
     {"--frame-stats", nullptr, ValueKind::None, "", "", 0, 0,
      "time every frame of a windowed run; print mean, p99 and max at the end", &LaunchOptions::frameStats},
@@ -161,8 +161,8 @@ void Store(const Flag& f, LaunchOptions& o, long long n) {
 /// Reads the value of one flag into the options; false with a message.
 bool Apply(const Flag& f, const std::string& v, LaunchOptions& o, std::string& error) {
     auto refuse = [&](const std::string& range) {
-        error = std::string(f.name) + " needs " + f.what + (range.empty() ? "" : " " + range) + ", got '" + v +
-                "'";
+        error = std::string(f.name) + " needs " + f.what + (range.empty() ? "" : " " + range) + ", got '" +
+                v + "'";
         return false;
     };
     switch (f.kind) {
@@ -192,7 +192,8 @@ bool Apply(const Flag& f, const std::string& v, LaunchOptions& o, std::string& e
         case ValueKind::Size: {
             const size_t x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseWhole(v.substr(0, x), f, w) || !ParseWhole(v.substr(x + 1), f, h))
+            if (x == std::string::npos || !ParseWhole(v.substr(0, x), f, w) ||
+                !ParseWhole(v.substr(x + 1), f, h))
                 return refuse(RangeText(f));
             o.*std::get<int LaunchOptions::*>(f.target) = static_cast<int>(w);
             o.*f.second = static_cast<int>(h);
@@ -294,4 +295,55 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
     }
     if (!CheckTogether(o, error)) return std::nullopt;
     return o;
+}
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ArgsFromQuery(const std::string& query) {
+    // The flags that take no value: "trace=1" (or "trace") turns one on, "trace=0" leaves it off.
+    std::vector<std::string> args;
+    size_t start = !query.empty() && query[0] == '?' ? 1 : 0;
+    while (start < query.size()) {
+        size_t cut = query.find('&', start);
+        std::string item = query.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+        start = cut == std::string::npos ? query.size() : cut + 1;
+        if (item.empty()) continue;
+        const size_t eq = item.find('=');
+        const std::string key = PercentDecode(item.substr(0, eq));
+        const bool hasValue = eq != std::string::npos;
+        const std::string value = hasValue ? PercentDecode(item.substr(eq + 1)) : std::string();
+        const Flag* flag = FindFlag("--" + key);
+        if (flag && flag->kind == ValueKind::None) {
+            if (!hasValue || value.empty() || value == "1" || value == "true" || value == "yes")
+                args.push_back("--" + key);
+            continue;
+        }
+        args.push_back("--" + key);
+        if (hasValue) args.push_back(value);
+    }
+    return args;
 }

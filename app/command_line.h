@@ -46,3 +46,9 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
 
 /// The text of --help.
 std::string HelpText();
+
+/// The page's options from its URL query ("?autoplay=1&seed=7&trace=1"): the
+/// same flags as the command line, each key as "--key" followed by its value
+/// (percent-decoded); the switches (trace, headless, ...) are on with no value
+/// or with 1, true or yes, and left out otherwise.
+std::vector<std::string> ArgsFromQuery(const std::string& query);

@@ -27,6 +27,7 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/timed_render_backend.h"
 #include "engine/prefs/data_dir.h"
+#include "engine/prefs/keep_data_folder.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
 #include "engine/render/render_world.h"
@@ -112,43 +113,6 @@ void AddScreenshotFrames(engine::Engine& eng, engine::SdlPlatform& window, const
             }
         },
         1000);
-}
-
-/// The game in the window until it closes (or `frames` frames); with a
-/// screenshot path the last frame is written there as PNG.
-engine::RunStats RunInWindow(engine::Engine& eng, engine::SdlPlatform& window, const std::string& screenshot,
-                             long long frames, int& code, engine::FrameStats* frameStats = nullptr,
-                             float fixedFrameTime = 0.0f) {
-    engine::FramePixels shot;
-    long long frame = 0;
-    if (!screenshot.empty()) {
-        // Read in the last end-of-frame hook, after everything is drawn and before
-        // the swap (afterwards the back buffer is undefined). With --frames N only
-        // frame N is read; without, every frame, so closing the window keeps the last.
-        eng.AddHook(
-            engine::Phase::EndOfFrame,
-            [&] {
-                if (frames < 0 || frame == frames - 1) shot = window.ReadPixels();
-                ++frame;
-            },
-            1000);
-    }
-    engine::RunStats stats = engine::RunWindowed(eng, window, frames, frameStats, fixedFrameTime);
-    if (!screenshot.empty()) {
-        if (shot.empty()) {
-            std::fprintf(stderr, "lifespan: no frame was drawn, so no screenshot was written to '%s'\n",
-                         screenshot.c_str());
-            code = 1;
-        } else if (engine::SavePng(shot, screenshot)) {
-            std::printf("lifespan: wrote the last frame to %s (%d x %d)\n", screenshot.c_str(), shot.width,
-                        shot.height);
-        } else {
-            std::fprintf(stderr, "lifespan: the screenshot '%s' could not be written (see the log)\n",
-                         screenshot.c_str());
-            code = 1;
-        }
-    }
-    return stats;
 }
 
 /// What a run of the program plays on: a window, or none (headless).
@@ -290,35 +254,6 @@ bool StartScene(const LaunchOptions& opt) {
     return true;
 }
 
-/// Plays in the window: screenshots, fixed frames, frame statistics.
-engine::RunStats PlayInWindow(engine::Engine& eng, engine::SdlPlatform& window, const LaunchOptions& opt,
-                              int& code) {
-    engine::FrameStats frameStats;
-    if (auto* timed = eng.GetService<engine::TimedRenderBackend>())
-        frameStats.takeBackendSeconds = [timed] { return timed->TakeSeconds(); };
-    int shots = 0;
-    std::vector<int> shotFrames = opt.screenshotFrames;
-    if (!shotFrames.empty()) AddScreenshotFrames(eng, window, opt.screenshot, shotFrames, shots);
-    // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
-    const int rate = engine::Application::targetFrameRate;
-    if (opt.frameTimeSet) engine::Application::targetFrameRate = 0;
-    engine::RunStats stats =
-        RunInWindow(eng, window, shotFrames.empty() ? opt.screenshot : std::string(), opt.frames, code,
-                    opt.frameStats ? &frameStats : nullptr, opt.frameTimeSet ? opt.frameTime : 0.0f);
-    engine::Application::targetFrameRate = rate;
-    for (int& f : shotFrames)
-        f = std::max(f, 1);
-    std::sort(shotFrames.begin(), shotFrames.end());
-    shotFrames.erase(std::unique(shotFrames.begin(), shotFrames.end()), shotFrames.end());
-    if (shots < static_cast<int>(shotFrames.size())) {
-        std::fprintf(stderr, "lifespan: %d of the %zu screenshot frames were written\n", shots,
-                     shotFrames.size());
-        code = 1;
-    }
-    if (opt.frameStats) std::fputs(frameStats.Report().c_str(), stdout);
-    return stats;
-}
-
 /// The summary lines at the end of a run of the program.
 void Report(const engine::RunStats& stats, const AutoPlayer* bot) {
     if (bot) {
@@ -326,46 +261,151 @@ void Report(const engine::RunStats& stats, const AutoPlayer* bot) {
         std::printf("summary runs=%d sim_seconds=%.2f wall_seconds=%.3f speedup=%.0f\n", bot->runsDone,
                     stats.simulatedSeconds, stats.wallSeconds, speedup);
     }
-    std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n", stats.frames,
-                stats.simulatedSeconds, stats.wallSeconds, stats.maxFrameWallSeconds * 1000.0);
+    std::printf("lifespan: %lld frames, %.2f s simulated, %.3f s wall (longest frame %.2f ms)\n",
+                stats.frames, stats.simulatedSeconds, stats.wallSeconds, stats.maxFrameWallSeconds * 1000.0);
+    std::fflush(stdout);
 }
 
-/// Builds the engine, loads the first scene and plays it to the end.
-int PlayGame(const LaunchOptions& opt, const std::string& root, const Display& display) {
+/// One run of the game and all it holds, on the heap: in the page its frames
+/// come from the browser's frame callback after LifespanMain has returned.
+struct Game {
+    LaunchOptions opt;
+    Display display;
+    Profile profile;
+    std::unique_ptr<engine::Engine> eng;
+    std::shared_ptr<engine::ScriptedInput> scripted;
+    std::unique_ptr<RunTracer> tracer;
+    AutoPlayer* bot = nullptr;
+    int code = 0;
+    // Play in the window: screenshots, fixed frames, frame statistics.
+    engine::FrameStats frameStats;
+    std::unique_ptr<engine::WindowedRun> run;
+    int shots = 0;
+    std::vector<int> shotFrames;
+    std::string lastFrameShot;  ///< --screenshot without --screenshot-frames: the last frame
+    engine::FramePixels shot;
+    long long shotFrame = 0;
+    int savedRate = -1;
+
+    /// The end, in order: the tracer, the resources, the engine, then the store and its lock.
+    int Finish() {
+        run.reset();
+        tracer.reset();
+        engine::Resources::Clear();
+        eng.reset();
+        engine::PlayerPrefs::SetStore(nullptr);
+        profile.store.reset();
+        profile.lock.reset();
+        return code;
+    }
+};
+
+/// Sets up the window's run: screenshot hooks, the frame cap, frame statistics.
+void StartWindowRun(Game& g) {
+    engine::SdlPlatform& window = *g.display.window;
+    if (auto* timed = g.eng->GetService<engine::TimedRenderBackend>())
+        g.frameStats.takeBackendSeconds = [timed] { return timed->TakeSeconds(); };
+    g.shotFrames = g.opt.screenshotFrames;
+    if (!g.shotFrames.empty()) AddScreenshotFrames(*g.eng, window, g.opt.screenshot, g.shotFrames, g.shots);
+    if (g.shotFrames.empty()) g.lastFrameShot = g.opt.screenshot;
+    if (!g.lastFrameShot.empty()) {
+        // Read in the last end-of-frame hook, after everything is drawn and before
+        // the swap (afterwards the back buffer is undefined). With --frames N only
+        // frame N is read; without, every frame, so closing the window keeps the last.
+        g.eng->AddHook(
+            engine::Phase::EndOfFrame,
+            [&g] {
+                if (g.opt.frames < 0 || g.shotFrame == g.opt.frames - 1)
+                    g.shot = g.display.window->ReadPixels();
+                ++g.shotFrame;
+            },
+            1000);
+    }
+    // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
+    g.savedRate = engine::Application::targetFrameRate;
+    if (g.opt.frameTimeSet) engine::Application::targetFrameRate = 0;
+    g.run = std::make_unique<engine::WindowedRun>(*g.eng, window, g.opt.frames,
+                                                  g.opt.frameStats ? &g.frameStats : nullptr,
+                                                  g.opt.frameTimeSet ? g.opt.frameTime : 0.0f);
+}
+
+/// The window's run is over: pictures, frame statistics, the summary.
+void EndWindowRun(Game& g) {
+    const engine::RunStats stats = g.run->Finish();
+    engine::Application::targetFrameRate = g.savedRate;
+    if (!g.lastFrameShot.empty()) {
+        const std::string& path = g.lastFrameShot;
+        if (g.shot.empty()) {
+            std::fprintf(stderr, "lifespan: no frame was drawn, so no screenshot was written to '%s'\n",
+                         path.c_str());
+            g.code = 1;
+        } else if (engine::SavePng(g.shot, path)) {
+            std::printf("lifespan: wrote the last frame to %s (%d x %d)\n", path.c_str(), g.shot.width,
+                        g.shot.height);
+        } else {
+            std::fprintf(stderr, "lifespan: the screenshot '%s' could not be written (see the log)\n",
+                         path.c_str());
+            g.code = 1;
+        }
+    }
+    std::vector<int> wanted = g.shotFrames;
+    for (int& f : wanted)
+        f = std::max(f, 1);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (g.shots < static_cast<int>(wanted.size())) {
+        std::fprintf(stderr, "lifespan: %d of the %zu screenshot frames were written\n", g.shots,
+                     wanted.size());
+        g.code = 1;
+    }
+    if (g.opt.frameStats) std::fputs(g.frameStats.Report().c_str(), stdout);
+    Report(stats, g.bot);
+}
+
+/// Builds the engine, loads the first scene and plays it to the end. In the
+/// page the windowed frames run on after this returns (with 0), and `game`
+/// lives until the last of them.
+int PlayGame(const std::shared_ptr<Game>& game, const std::string& root) {
+    Game& g = *game;
+    const LaunchOptions& opt = g.opt;
     RegisterAllTypes();
     // Every draw of the game and the toolkit comes from this one source.
     if (opt.seedSet) RandomHelper::SetSeed(static_cast<int>(opt.seed));
-    int code = 0;
-    engine::Engine eng;
+    g.eng = std::make_unique<engine::Engine>();
+    engine::Engine& eng = *g.eng;
     engine::Resources::SetRoot(root);
-    if (display.window) InstallWindow(eng, display.window);
-    std::shared_ptr<engine::ScriptedInput> scripted = MakeScriptedInput(opt);
-    InstallModules(eng, display.headless, scripted);
+    // In the page the data folder is the browser's storage: written back after each commit.
+    if (g.profile.store) engine::KeepDataFolder(eng, *g.profile.store);
+    if (g.display.window) InstallWindow(eng, g.display.window);
+    g.scripted = MakeScriptedInput(opt);
+    InstallModules(eng, g.display.headless, g.scripted);
     // Nobody looks at a headless frame: skip the draw lists (particles still run).
-    if (auto* rw = eng.GetService<engine::RenderWorld>(); rw && display.headless) rw->drawCameras = false;
-    std::unique_ptr<RunTracer> tracer = MakeTracer(eng, opt);
+    if (auto* rw = eng.GetService<engine::RenderWorld>(); rw && g.display.headless) rw->drawCameras = false;
+    g.tracer = MakeTracer(eng, opt);
     if (!StartScene(opt)) {
-        code = 1;
-    } else {
-        AutoPlayer* bot = nullptr;
-        if (opt.autoplay > 0) {
-            bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
-            bot->input = scripted;
-            bot->runsWanted = opt.autoplay;
-        }
-        engine::RunStats stats;
-        if (display.window) {
-            stats = PlayInWindow(eng, *display.window, opt, code);
-        } else {
-            if (opt.frameStats)
-                std::fprintf(stderr, "lifespan: --frame-stats times windowed runs; this run is headless\n");
-            stats = engine::RunHeadless(eng, HeadlessFrames(opt), opt.frameTime);
-        }
-        Report(stats, bot);
+        g.code = 1;
+        return g.Finish();
     }
-    tracer.reset();
-    engine::Resources::Clear();
-    return code;
+    if (opt.autoplay > 0) {
+        g.bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+        g.bot->input = g.scripted;
+        g.bot->runsWanted = opt.autoplay;
+    }
+    if (!g.display.window) {
+        if (opt.frameStats)
+            std::fprintf(stderr, "lifespan: --frame-stats times windowed runs; this run is headless\n");
+        Report(engine::RunHeadless(eng, HeadlessFrames(opt), opt.frameTime), g.bot);
+        return g.Finish();
+    }
+    StartWindowRun(g);
+    auto result = std::make_shared<int>(0);
+    // The two calls keep the game alive: in the page they run after this returns.
+    engine::DriveFrames([game] { return game->run->Frame(); },
+                        [game, result] {
+                            EndWindowRun(*game);
+                            *result = game->Finish();
+                        });
+    return *result;
 }
 
 /// Checks of the parsed options that need the resource folder or each other;
@@ -416,8 +456,10 @@ int LifespanMain(int argc, char** argv) {
     std::optional<Display> display = OpenDisplay(opt, code);
     if (!display) return code;
     OpenStore(*profile);
-    engine::PlayerPrefs::SetStore(profile->store.get());
-    code = PlayGame(opt, root, *display);
-    engine::PlayerPrefs::SetStore(nullptr);
-    return code;
+    auto game = std::make_shared<Game>();
+    game->opt = opt;
+    game->display = std::move(*display);
+    game->profile = std::move(*profile);
+    engine::PlayerPrefs::SetStore(game->profile.store.get());
+    return PlayGame(game, root);
 }

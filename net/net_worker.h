@@ -1,8 +1,8 @@
 #pragma once
 // The network clients' one seam to the socket layer: a worker thread that
 // runs connects, reads and timers, and the TCP streams and timers it owns.
-// Asio serves it on desktop builds; a build without TCP links another
-// implementation of this header whose `Create` gives none, and the clients
+// Asio serves it on desktop builds (net_worker_native.cpp); the page build links
+// net_worker_web.cpp, whose `Create` gives none, and the clients
 // then report that TCP is not available.
 #include <cstddef>
 #include <cstdint>

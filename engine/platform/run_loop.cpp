@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using Clock = WindowedRun::Clock;
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
@@ -35,67 +35,93 @@ RunStats RunHeadless(Engine& engine, long long frames, float frameTime,
     return stats;
 }
 
-RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFrames, FrameStats* frameStats,
-                     float fixedFrameTime) {
-    RunStats stats;
+WindowedRun::WindowedRun(Engine& engine, PlatformBackend& backend, long long maxFrames,
+                         FrameStats* frameStats, float fixedFrameTime)
+    : engine_(engine),
+      backend_(backend),
+      maxFrames_(maxFrames),
+      frameStats_(frameStats),
+      fixedFrameTime_(fixedFrameTime) {
     Application::SetPlaying(true);
     Application::ResetQuit();
-    // The render phase is timed from outside: first and last of its hooks.
-    Clock::time_point renderStart{}, renderEnd{};
-    int firstHook = -1, lastHook = -1;
-    if (frameStats) {
-        firstHook = engine.AddHook(
-            Phase::Render, [&] { renderStart = Clock::now(); }, -(1 << 30));
-        lastHook = engine.AddHook(
-            Phase::Render, [&] { renderEnd = Clock::now(); }, 1 << 30);
-        if (frameStats->takeBackendSeconds) frameStats->takeBackendSeconds();
+    if (frameStats_) {
+        firstHook_ = engine_.AddHook(
+            Phase::Render, [this] { renderStart_ = Clock::now(); }, -(1 << 30));
+        lastHook_ = engine_.AddHook(
+            Phase::Render, [this] { renderEnd_ = Clock::now(); }, 1 << 30);
+        if (frameStats_->takeBackendSeconds) frameStats_->takeBackendSeconds();
     }
-    auto start = Clock::now();
-    auto last = start;
-    FrameTimes times;
-    bool measuring = false;
-    while (!Application::quitRequested() && (maxFrames < 0 || stats.frames < maxFrames)) {
-        const auto frameStart = Clock::now();
-        if (measuring) {
-            // The previous frame ends where this one starts.
-            times.frame = Seconds(frameStart - last);
-            frameStats->Add(times);
-            measuring = false;
-        }
-        if (!backend.PumpEvents()) break;
-        auto now = Clock::now();
-        float dt = static_cast<float>(std::min(0.1, Seconds(now - last)));
-        if (stats.frames == 0) dt = 1.0f / 60.0f;
-        if (fixedFrameTime > 0.0f) dt = fixedFrameTime;
-        last = frameStart;
-        renderStart = renderEnd = {};
-        engine.Step(dt);
-        const auto stepped = Clock::now();
-        backend.Present();
-        const auto shown = Clock::now();
-        stats.maxFrameWallSeconds = std::max(stats.maxFrameWallSeconds, Seconds(shown - now));
-        ++stats.frames;
-        stats.simulatedSeconds += dt;
-        if (frameStats) {
-            times = FrameTimes{};
-            times.events = Seconds(now - frameStart);
-            times.step = Seconds(stepped - now);
-            if (renderEnd > renderStart) times.render = Seconds(renderEnd - renderStart);
-            if (frameStats->takeBackendSeconds) times.backend = frameStats->takeBackendSeconds();
-            times.wait = backend.lastPresentWaitSeconds();
-            times.swap = std::max(0.0, Seconds(shown - stepped) - times.wait);
-            measuring = true;
-        }
+    start_ = last_ = Clock::now();
+}
+
+WindowedRun::~WindowedRun() {
+    if (!finished_) Finish();
+}
+
+bool WindowedRun::Frame() {
+    if (finished_ || over_) return false;
+    if (Application::quitRequested() || (maxFrames_ >= 0 && stats_.frames >= maxFrames_)) {
+        over_ = true;
+        return false;
     }
-    if (measuring) {
-        times.frame = Seconds(Clock::now() - last);
-        frameStats->Add(times);
+    const auto frameStart = Clock::now();
+    if (measuring_) {
+        // The previous frame ends where this one starts.
+        times_.frame = Seconds(frameStart - last_);
+        frameStats_->Add(times_);
+        measuring_ = false;
     }
-    if (firstHook >= 0) engine.RemoveHook(firstHook);
-    if (lastHook >= 0) engine.RemoveHook(lastHook);
-    stats.wallSeconds = Seconds(Clock::now() - start);
+    if (!backend_.PumpEvents()) {
+        over_ = true;
+        return false;
+    }
+    auto now = Clock::now();
+    float dt = static_cast<float>(std::min(0.1, Seconds(now - last_)));
+    if (stats_.frames == 0) dt = 1.0f / 60.0f;
+    if (fixedFrameTime_ > 0.0f) dt = fixedFrameTime_;
+    last_ = frameStart;
+    renderStart_ = renderEnd_ = {};
+    engine_.Step(dt);
+    const auto stepped = Clock::now();
+    backend_.Present();
+    const auto shown = Clock::now();
+    stats_.maxFrameWallSeconds = std::max(stats_.maxFrameWallSeconds, Seconds(shown - now));
+    ++stats_.frames;
+    stats_.simulatedSeconds += dt;
+    if (frameStats_) {
+        times_ = FrameTimes{};
+        times_.events = Seconds(now - frameStart);
+        times_.step = Seconds(stepped - now);
+        if (renderEnd_ > renderStart_) times_.render = Seconds(renderEnd_ - renderStart_);
+        if (frameStats_->takeBackendSeconds) times_.backend = frameStats_->takeBackendSeconds();
+        times_.wait = backend_.lastPresentWaitSeconds();
+        times_.swap = std::max(0.0, Seconds(shown - stepped) - times_.wait);
+        measuring_ = true;
+    }
+    return true;
+}
+
+RunStats WindowedRun::Finish() {
+    if (finished_) return stats_;
+    finished_ = true;
+    if (measuring_) {
+        times_.frame = Seconds(Clock::now() - last_);
+        frameStats_->Add(times_);
+        measuring_ = false;
+    }
+    if (firstHook_ >= 0) engine_.RemoveHook(firstHook_);
+    if (lastHook_ >= 0) engine_.RemoveHook(lastHook_);
+    stats_.wallSeconds = Seconds(Clock::now() - start_);
     Application::SetPlaying(false);
-    return stats;
+    return stats_;
+}
+
+RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFrames, FrameStats* frameStats,
+                     float fixedFrameTime) {
+    WindowedRun run(engine, backend, maxFrames, frameStats, fixedFrameTime);
+    while (run.Frame()) {
+    }
+    return run.Finish();
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #pragma once
+#include <chrono>
 #include <functional>
+
+#include "engine/platform/frame_stats.h"
 
 namespace engine {
 
@@ -26,5 +29,42 @@ RunStats RunHeadless(Engine& engine, long long frames, float frameTime,
 /// 0 steps frames of that length instead (the same frames as a headless run).
 RunStats RunWindowed(Engine& engine, PlatformBackend& backend, long long maxFrames = -1,
                      FrameStats* frameStats = nullptr, float fixedFrameTime = 0.0f);
+
+/// RunWindowed one frame at a time, for a platform that calls the frames
+/// (the browser's frame callback): `Frame` steps and shows one frame and
+/// returns false once the run is over; `Finish` ends it (also on destruction).
+class WindowedRun {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    WindowedRun(Engine& engine, PlatformBackend& backend, long long maxFrames = -1,
+                FrameStats* frameStats = nullptr, float fixedFrameTime = 0.0f);
+    ~WindowedRun();
+    WindowedRun(const WindowedRun&) = delete;
+    WindowedRun& operator=(const WindowedRun&) = delete;
+
+    bool Frame();
+    RunStats Finish();
+
+private:
+    Engine& engine_;
+    PlatformBackend& backend_;
+    long long maxFrames_;
+    FrameStats* frameStats_;
+    float fixedFrameTime_;
+    RunStats stats_;
+    Clock::time_point start_{}, last_{}, renderStart_{}, renderEnd_{};
+    int firstHook_ = -1, lastHook_ = -1;
+    FrameTimes times_;
+    bool measuring_ = false;
+    bool over_ = false;
+    bool finished_ = false;
+};
+
+/// Calls `frame` once per shown frame until it returns false, then `done`.
+/// On the desktop a plain loop: both have run when this returns. In the page
+/// the browser's frame callback makes the calls: this returns at once, and
+/// what `frame` and `done` use must outlive the caller.
+void DriveFrames(std::function<bool()> frame, std::function<void()> done);
 
 }  // namespace engine

@@ -2,17 +2,19 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include "engine/core/log.h"
+#include "engine/render/gl/gl_api.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LIFESPAN_LEAK_CHECKER 1
@@ -39,6 +41,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
+#ifndef __EMSCRIPTEN__
 // Mesa unloads its driver when the last context goes; the leak checker then
 // sees driver frames as unknown code and no suppression can name them. Keeping
 // the loaded driver in memory until exit also spares reloading it for the
@@ -49,6 +52,7 @@ int PinGlDriver(dl_phdr_info* info, size_t, void*) {
         dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     return 0;
 }
+#endif
 
 // Points kept free above the window for its title bar when it is shrunk to fit.
 constexpr int kTitleBarAllowance = 40;
@@ -110,17 +114,30 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     }
 
     WindowSize size{std::max(1, options.width), std::max(1, options.height)};
-    if (options.fitToDisplay && p->driver_ != "offscreen") {
+#ifdef __EMSCRIPTEN__
+    // The page scales the canvas to the screen; the frame keeps the size asked for.
+    const bool fit = false;
+#else
+    const bool fit = options.fitToDisplay && p->driver_ != "offscreen";
+#endif
+    if (fit) {
         SDL_Rect area{};
         if (SDL_GetDisplayUsableBounds(0, &area) == 0)
             size = FitToDisplay(size.width, size.height, area.w, area.h, kTitleBarAllowance);
     }
 
     SDL_GL_ResetAttributes();
+#ifdef LIFESPAN_GLES
+    // In the page: WebGL2, which SDL asks for as OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -130,8 +147,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
+#ifdef __EMSCRIPTEN__
+    // A canvas of the design size (720 x 1280), not times the phone's pixel ratio.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+#endif
+#ifndef __EMSCRIPTEN__
+    // (In the page the frame stays 720 x 1280 and the page scales the canvas.)
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#endif
     p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   size.width, size.height, flags);
     if (!p->window_) {
@@ -149,10 +174,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         log::Error("no display: the OpenGL context cannot be made current: {}", SDL_GetError());
         return nullptr;
     }
+#ifndef __EMSCRIPTEN__
     dl_iterate_phdr(PinGlDriver, nullptr);
+#endif
     p->glInfo_ = GlContextInfo::Query();
-    if (p->glInfo_.versionNumber < 33) {
-        log::Error("no display: OpenGL 3.3 is needed, the driver gives {}", p->glInfo_.Describe());
+    if (!p->glInfo_.Enough()) {
+        log::Error("no display: OpenGL 3.3 (or OpenGL ES 3.0) is needed, the driver gives {}",
+                   p->glInfo_.Describe());
         return nullptr;
     }
 
@@ -364,10 +392,15 @@ void SdlPlatform::Translate(const SDL_Event& e) {
 
 void SdlPlatform::Present() {
     SDL_GL_SwapWindow(window_);
+#ifdef __EMSCRIPTEN__
+    // The browser shows the frame when the frame callback returns and paces the callbacks itself.
+    lastWait_ = 0.0;
+#else
     pacer_.SetTargetFps(Application::targetFrameRate >= 0 ? Application::targetFrameRate : 60);
     const auto before = FramePacer::Clock::now();
     pacer_.Wait();
     lastWait_ = std::chrono::duration<double>(FramePacer::Clock::now() - before).count();
+#endif
 }
 
 void SdlPlatform::ClearScreen(float r, float g, float b, float a) {
@@ -384,7 +417,7 @@ void SdlPlatform::ClearScreen(float r, float g, float b, float a) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(r, g, b, a);
-    glClearDepth(1.0);
+    glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     glDepthMask(depthMask);
@@ -406,9 +439,7 @@ FramePixels SdlPlatform::ReadPixels() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    GLboolean doubleBuffered = GL_TRUE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-    glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
+    ReadWindowColorBuffer();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 

@@ -1,26 +1,12 @@
 #include "engine/platform/web_request.h"
 
-#include <httplib.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/web_transfer.h"
 
 namespace engine {
-
-struct WebRequest::Shared {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool done = false;
-    std::string text;
-    std::string error;
-    long status = 0;
-};
 
 namespace {
 
@@ -60,12 +46,6 @@ std::string ForLog(const std::string& url) {
     return url.substr(0, url.find_first_of("?#"));
 }
 
-struct SplitUrl {
-    std::string schemeHostPort;
-    std::string path;
-    std::string error;
-};
-
 SplitUrl Split(const std::string& url) {
     SplitUrl s;
     auto sep = url.find("://");
@@ -93,44 +73,6 @@ SplitUrl Split(const std::string& url) {
     return s;
 }
 
-void Fetch(const SplitUrl& target, float timeoutSeconds, WebRequest::Shared& out) {
-    std::string text, error;
-    long status = 0;
-    try {
-        httplib::Client client(target.schemeHostPort);
-        auto usec = std::chrono::microseconds(static_cast<long long>(timeoutSeconds * 1e6f));
-        client.set_connection_timeout(std::chrono::duration_cast<std::chrono::microseconds>(usec));
-        client.set_read_timeout(std::chrono::duration_cast<std::chrono::microseconds>(usec));
-        client.set_write_timeout(std::chrono::duration_cast<std::chrono::microseconds>(usec));
-        client.set_follow_location(true);
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-        client.enable_server_certificate_verification(true);
-#endif
-        auto res = client.Get(target.path);
-        if (!res) {
-            error = "request failed: " + httplib::to_string(res.error());
-        } else {
-            status = res->status;
-            if (status >= 200 && status < 300) {
-                text = std::move(res->body);
-            } else {
-                error = "HTTP " + std::to_string(status);
-                if (!res->reason.empty()) error += " " + res->reason;
-            }
-        }
-    } catch (const std::exception& ex) {
-        error = std::string("request failed: ") + ex.what();
-    }
-    {
-        std::lock_guard lock(out.mutex);
-        out.text = std::move(text);
-        out.error = std::move(error);
-        out.status = status;
-        out.done = true;
-    }
-    out.cv.notify_all();
-}
-
 }  // namespace
 
 WebRequest::WebRequest(std::string url) : url_(std::move(url)), shared_(std::make_shared<Shared>()) {}
@@ -146,9 +88,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeou
         r->shared_->error = target.error;
         r->shared_->done = true;
     } else {
-        std::thread([target, timeoutSeconds, shared = r->shared_] {
-            Fetch(target, timeoutSeconds, *shared);
-        }).detach();
+        StartWebTransfer(url, target, timeoutSeconds, r->shared_);
     }
     Track(r);
     return r;
@@ -172,10 +112,7 @@ bool WebRequest::Poll() {
 }
 
 bool WebRequest::WaitForCompletion(float seconds) {
-    {
-        std::unique_lock lock(shared_->mutex);
-        shared_->cv.wait_for(lock, std::chrono::duration<float>(seconds), [&] { return shared_->done; });
-    }
+    WaitForWebTransfer(*shared_, seconds);
     return Poll();
 }
 

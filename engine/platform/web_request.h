@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET on a worker thread. The worker only fills in the result; the
+// HTTP GET on a worker thread (in the page: the browser's fetch). The transfer only fills in the result; the
 // operation finishes (isDone, `completed`) on the main thread, at the start
 // of the next frame of the engine that made it, so game code and coroutines
 // never see a half-written request. Without an engine, `Poll` or

@@ -113,6 +113,41 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
     }
 }
 
+// The page reads its flags from the URL query.
+TEST(CommandLine, QueryGivesTheSameFlags) {
+    struct Case {
+        const char* query;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"?autoplay=1&seed=7&trace=1&frame-time=0.02",
+         {"--autoplay", "1", "--seed", "7", "--trace", "--frame-time", "0.02"}},
+        {"", {}},
+        {"?", {}},
+        {"trace", {"--trace"}},
+        {"?trace=0&headless=no&frame-stats=yes", {"--frame-stats"}},
+        {"?data-dir=%2Fpersist%2Fx&&scene=samples%2FGallery",
+         {"--data-dir", "/persist/x", "--scene", "samples/Gallery"}},
+        {"?taps=10%2C20", {"--taps", "10,20"}},
+        // A broken escape stays as written; a key with no value is passed on for the parser to refuse.
+        {"?scene=a%2", {"--scene", "a%2"}},
+        {"?frames", {"--frames"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArgsFromQuery(c.query), c.args) << c.query;
+
+    // What the page passes on is read like a command line.
+    auto o = Parse(ArgsFromQuery("?autoplay=1&seed=7&trace=1&frame-time=0.02"));
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->autoplay, 1);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_TRUE(o->trace);
+    EXPECT_TRUE(o->frameTimeSet);
+    std::string err;
+    EXPECT_FALSE(Parse(ArgsFromQuery("?frames"), &err));
+    EXPECT_NE(err.find("--frames needs a value"), std::string::npos) << err;
+}
+
 TEST(CommandLine, TheEndsOfEveryRangeAreAccepted) {
     struct Case {
         std::vector<std::string> args;
@@ -127,9 +162,13 @@ TEST(CommandLine, TheEndsOfEveryRangeAreAccepted) {
         {{"--autoplay", "100000"}, [](const LaunchOptions& o) { return o.autoplay == 100000; }},
         {{"--level", "1000000"}, [](const LaunchOptions& o) { return o.level == 1000000; }},
         {{"--taps", "0,100000000"},
-         [](const LaunchOptions& o) { return o.taps == std::vector<int>{0, 100000000}; }},
-        {{"--window", "1x16384"}, [](const LaunchOptions& o) { return o.windowWidth == 1 && o.windowHeight == 16384; }},
-        {{"--data-dir", "-odd-but-allowed"}, [](const LaunchOptions& o) { return o.dataDir == "-odd-but-allowed"; }},
+         [](const LaunchOptions& o) {
+             return o.taps == std::vector<int>{0, 100000000};
+         }},
+        {{"--window", "1x16384"},
+         [](const LaunchOptions& o) { return o.windowWidth == 1 && o.windowHeight == 16384; }},
+        {{"--data-dir", "-odd-but-allowed"},
+         [](const LaunchOptions& o) { return o.dataDir == "-odd-but-allowed"; }},
         {{"-h"}, [](const LaunchOptions& o) { return o.help; }},
         {{"--log-file", "log-in-the-working-folder.txt"},
          [](const LaunchOptions& o) { return o.logFile == "log-in-the-working-folder.txt"; }},

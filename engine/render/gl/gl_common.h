@@ -2,7 +2,7 @@
 // What the pieces of the OpenGL backend share: the GL records of shaders,
 // textures, meshes and targets, the vertex layouts, and the cache of what GL
 // has bound now. Internal to engine/render/gl (it includes the GL headers).
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/render/gl/gl_render_backend.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <algorithm>
 #include <vector>
@@ -97,7 +97,7 @@ void GlRenderBackend::Clear(RenderTexture* target, const RectInt& area, bool col
     }
     if (depth) {
         glDepthMask(GL_TRUE);
-        glClearDepth(1.0);
+        glClearDepthf(1.0f);
         bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
     glClear(bits);
@@ -189,11 +189,7 @@ bool GlRenderBackend::ReadPixels(RenderTexture* source, const RectInt& area, std
         return false;
     while (glGetError() != GL_NO_ERROR) {
     }
-    if (!source) {
-        GLboolean doubleBuffered = GL_TRUE;
-        glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-        glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
-    }
+    if (!source) ReadWindowColorBuffer();
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);

@@ -10,6 +10,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/gl/glsl_target.h"
 #include "engine/render/material.h"
 
 namespace engine::gl {
@@ -166,8 +167,16 @@ int GlShaders::Precompile() {
     return built;
 }
 
-bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& body, int pass, std::string& error) {
-    std::string defs = "#version 330 core\n#define PASS " + std::to_string(pass) + "\n";
+bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass, std::string& error) {
+#ifdef LIFESPAN_GLES
+    const bool es = true;
+#else
+    const bool es = false;
+#endif
+    // ES has no uniform initialisers: the file's values are set once the program is linked.
+    std::vector<UniformDefault> defaults;
+    const std::string body = es ? StripUniformInitialisers(source, defaults) : source;
+    std::string defs = GlslHeader(es) + "#define PASS " + std::to_string(pass) + "\n";
     std::string vs = defs + "#define VERTEX 1\n" + kVertexPreamble + kCommonPreamble + "#line 1\n" + body;
     std::string fs = defs + "#define FRAGMENT 1\n" + kFragmentPreamble + kCommonPreamble + "#line 1\n" + body;
     GLuint v = Compile(GL_VERTEX_SHADER, vs, sp.name + " (vertex)", error);
@@ -205,6 +214,21 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& body, int pass, 
     p.uHasMainTex = glGetUniformLocation(prog, "u_HasMainTex");
     p.uTexelSize = glGetUniformLocation(prog, "_MainTex_TexelSize");
     glUseProgram(prog);
+    for (const UniformDefault& d : defaults) {
+        const GLint at = glGetUniformLocation(prog, d.name.c_str());
+        if (at < 0) continue;
+        const float* v = d.values.data();
+        if (d.type == "int")
+            glUniform1i(at, static_cast<GLint>(v[0]));
+        else if (d.type == "float")
+            glUniform1fv(at, 1, v);
+        else if (d.type == "vec2")
+            glUniform2fv(at, 1, v);
+        else if (d.type == "vec3")
+            glUniform3fv(at, 1, v);
+        else
+            glUniform4fv(at, 1, v);
+    }
     GLint count = 0;
     glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
     int nextUnit = 1;
