@@ -1,8 +1,23 @@
 #include "components/register_types.h"
 
+#include "components/auto_rotation.h"
+#include "components/auto_scale.h"
 #include "components/lock_pos_z.h"
+#include "components/look_components.h"
 #include "engine/core/type_info_impl.h"
 
 void RegisterComponentsTypes() {
+    engine::RegisterEnum<AutoScaleMode>({{"MinToMax", AutoScaleMode::MinToMax}, {"MaxToMin", AutoScaleMode::MaxToMin}});
+    engine::RegisterEnum<AutoScaleEndState>(
+        {{"Stop", AutoScaleEndState::Stop}, {"Restart", AutoScaleEndState::Restart}});
     engine::TypeRegistry::Register<LockPosZ>("LockPosZ");
+    engine::TypeRegistry::Register<AutoRotation>("AutoRotation");
+    engine::TypeRegistry::Register<AutoScale>("AutoScale");
+    engine::TypeRegistry::Register<RandomRotateY>("RandomRotateY");
+    engine::TypeRegistry::Register<SetMeshColor>("SetMeshColor");
+    engine::TypeRegistry::Register<SlowChangeMaterialColor>("SlowChangeMaterialColor");
+    engine::TypeRegistry::Register<SceneNodeHide>("SceneNodeHide");
+    engine::TypeRegistry::Register<SpriteShadow>("SpriteShadow");
+    engine::TypeRegistry::Register<SortTailRender>("SortTailRender");
+    engine::TypeRegistry::Register<DirSettingCompent>("DirSettingCompent");
 }
