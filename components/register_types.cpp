@@ -1,5 +1,7 @@
 #include "components/register_types.h"
 
+#include "components/auto_lock_distance.h"
+#include "components/auto_move.h"
 #include "components/auto_rotation.h"
 #include "components/auto_scale.h"
 #include "components/lock_pos_z.h"
@@ -11,6 +13,8 @@ void RegisterComponentsTypes() {
     engine::RegisterEnum<AutoScaleEndState>(
         {{"Stop", AutoScaleEndState::Stop}, {"Restart", AutoScaleEndState::Restart}});
     engine::TypeRegistry::Register<LockPosZ>("LockPosZ");
+    engine::TypeRegistry::Register<AutoMove>("AutoMove");
+    engine::TypeRegistry::Register<AutoLockDistance>("AutoLockDistance");
     engine::TypeRegistry::Register<AutoRotation>("AutoRotation");
     engine::TypeRegistry::Register<AutoScale>("AutoScale");
     engine::TypeRegistry::Register<RandomRotateY>("RandomRotateY");
