@@ -4,6 +4,7 @@
 #include "components/auto_move.h"
 #include "components/auto_rotation.h"
 #include "components/auto_scale.h"
+#include "components/local_move_to.h"
 #include "components/lock_pos_z.h"
 #include "components/look_components.h"
 #include "engine/core/type_info_impl.h"
@@ -15,6 +16,8 @@ void RegisterComponentsTypes() {
     engine::TypeRegistry::Register<LockPosZ>("LockPosZ");
     engine::TypeRegistry::Register<AutoMove>("AutoMove");
     engine::TypeRegistry::Register<AutoLockDistance>("AutoLockDistance");
+    engine::TypeRegistry::Register<LocalMoveTo>("LocalMoveTo");
+    engine::TypeRegistry::Register<FaceToCamera>("FaceToCamera");
     engine::TypeRegistry::Register<AutoRotation>("AutoRotation");
     engine::TypeRegistry::Register<AutoScale>("AutoScale");
     engine::TypeRegistry::Register<RandomRotateY>("RandomRotateY");
