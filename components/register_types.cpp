@@ -2,6 +2,7 @@
 
 #include "components/auto_lock_distance.h"
 #include "components/auto_move.h"
+#include "components/auto_move_3d.h"
 #include "components/auto_rotation.h"
 #include "components/auto_scale.h"
 #include "components/local_move_to.h"
@@ -15,6 +16,7 @@ void RegisterComponentsTypes() {
         {{"Stop", AutoScaleEndState::Stop}, {"Restart", AutoScaleEndState::Restart}});
     engine::TypeRegistry::Register<LockPosZ>("LockPosZ");
     engine::TypeRegistry::Register<AutoMove>("AutoMove");
+    engine::TypeRegistry::Register<AutoMove3D>("AutoMove3D");
     engine::TypeRegistry::Register<AutoLockDistance>("AutoLockDistance");
     engine::TypeRegistry::Register<LocalMoveTo>("LocalMoveTo");
     engine::TypeRegistry::Register<FaceToCamera>("FaceToCamera");

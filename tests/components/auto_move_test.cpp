@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "components/auto_lock_distance.h"
+#include "components/auto_move_3d.h"
 #include "components/register_types.h"
 #include "core/compment_helper.h"
 #include "engine/anim/tween_path.h"
@@ -178,6 +179,27 @@ TEST_F(AutoMoveTest, RemoveAllAutoMoveStripsAutoMoveAndAutoLockDistance) {
     world.Step();
     EXPECT_EQ(obj->GetComponent<AutoMove>(), nullptr);
     EXPECT_EQ(obj->GetComponent<AutoLockDistance>(), nullptr);
+}
+
+TEST_F(AutoMoveTest, AutoMove3DGoesStraightToEachPointAndClosesItsPath) {
+    auto* obj = world.Create("drone");
+    obj->transform()->SetLocalPosition(Vector3(0, 0, 0));
+    auto* m = obj->AddComponent<AutoMove3D>();
+    m->posList = {Vector3(4, 4, 4)};
+    m->isClosePath = true;
+    m->Loop = 1;
+    world.Step(2);
+    ExpectPos(obj->transform()->localPosition(), Vector3(2, 2, 2));
+    world.Step(2);
+    ExpectPos(obj->transform()->localPosition(), Vector3(4, 4, 4));
+    world.Step(3);
+    EXPECT_TRUE(m->enabled());
+    world.Step();
+    ExpectPos(obj->transform()->localPosition(), Vector3(0, 0, 0));
+    EXPECT_FALSE(m->enabled());
+    auto* empty = world.Create("e")->AddComponent<AutoMove3D>();
+    world.Step();
+    EXPECT_FALSE(empty->enabled());
 }
 
 class AutoLockDistanceTest : public ::testing::Test {
