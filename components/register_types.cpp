@@ -1,8 +1,32 @@
 #include "components/register_types.h"
 
+#include "components/auto_lock_distance.h"
+#include "components/auto_move.h"
+#include "components/auto_move_3d.h"
+#include "components/auto_rotation.h"
+#include "components/auto_scale.h"
+#include "components/local_move_to.h"
 #include "components/lock_pos_z.h"
+#include "components/look_components.h"
 #include "engine/core/type_info_impl.h"
 
 void RegisterComponentsTypes() {
+    engine::RegisterEnum<AutoScaleMode>({{"MinToMax", AutoScaleMode::MinToMax}, {"MaxToMin", AutoScaleMode::MaxToMin}});
+    engine::RegisterEnum<AutoScaleEndState>(
+        {{"Stop", AutoScaleEndState::Stop}, {"Restart", AutoScaleEndState::Restart}});
     engine::TypeRegistry::Register<LockPosZ>("LockPosZ");
+    engine::TypeRegistry::Register<AutoMove>("AutoMove");
+    engine::TypeRegistry::Register<AutoMove3D>("AutoMove3D");
+    engine::TypeRegistry::Register<AutoLockDistance>("AutoLockDistance");
+    engine::TypeRegistry::Register<LocalMoveTo>("LocalMoveTo");
+    engine::TypeRegistry::Register<FaceToCamera>("FaceToCamera");
+    engine::TypeRegistry::Register<AutoRotation>("AutoRotation");
+    engine::TypeRegistry::Register<AutoScale>("AutoScale");
+    engine::TypeRegistry::Register<RandomRotateY>("RandomRotateY");
+    engine::TypeRegistry::Register<SetMeshColor>("SetMeshColor");
+    engine::TypeRegistry::Register<SlowChangeMaterialColor>("SlowChangeMaterialColor");
+    engine::TypeRegistry::Register<SceneNodeHide>("SceneNodeHide");
+    engine::TypeRegistry::Register<SpriteShadow>("SpriteShadow");
+    engine::TypeRegistry::Register<SortTailRender>("SortTailRender");
+    engine::TypeRegistry::Register<DirSettingCompent>("DirSettingCompent");
 }

@@ -1,6 +1,7 @@
 #include "core/compment_helper.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "engine/ui/widgets.h"
 
 namespace {
@@ -83,4 +84,36 @@ void CompmentHelper::ScenceChange(engine::SceneObject* obj, const std::string& E
         return;
     }
     Starter()(*obj, EnterSceneName);
+}
+
+void CompmentHelper::RemoveAllAutoMove(engine::Transform* t) {
+    if (!t) return;
+    engine::SceneObject* obj = t->gameObject();
+    for (const char* name : {"AutoMove", "AutoRotation", "AutoLockDistance"})
+        if (engine::Component* c = obj->GetComponentByName(name)) engine::Engine::Get().Destroy(c);
+}
+
+void CompmentHelper::SetZeroPos(engine::Transform* t) {
+    if (t) t->SetLocalPosition(engine::Vector3(0, 0, 0));
+}
+
+void CompmentHelper::RemoveAllChildren(engine::Transform* t) {
+    if (!t) return;
+    engine::Engine& engine = engine::Engine::Get();
+    while (t->childCount() > 0) {
+        const int before = t->childCount();
+        engine::Transform* child = t->GetChild(0);
+        if (engine::Application::isPlaying()) {
+            // A destroyed object goes only at the end of the frame: detach it
+            // now so the parent is empty at once and the loop moves on.
+            child->SetParent(nullptr);
+            engine.Destroy(child->gameObject());
+        } else {
+            engine.DestroyImmediate(child->gameObject());
+        }
+        if (t->childCount() >= before) {
+            engine::log::Error("RemoveAllChildren: a child of '{}' could not be removed", t->gameObject()->name);
+            return;
+        }
+    }
 }

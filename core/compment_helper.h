@@ -76,6 +76,16 @@ public:
     using SceneChangeStarter = std::function<void(engine::SceneObject& obj, const std::string& sceneName)>;
     static void SetSceneChangeStarter(SceneChangeStarter starter);
 
+    /// Removes the object's automatic movers, where present, in this order:
+    /// `AutoMove`, `AutoRotation`, `AutoLockDistance` (found by their registered
+    /// names, so this layer does not depend on the movement kit). No transform: nothing.
+    static void RemoveAllAutoMove(engine::Transform* t);
+    /// Local position (0, 0, 0). No transform: nothing.
+    static void SetZeroPos(engine::Transform* t);
+    /// Leaves `t` without children at once. In play a child is detached first
+    /// and destroyed at the end of the frame; outside play it is destroyed now.
+    static void RemoveAllChildren(engine::Transform* t);
+
 private:
     static SceneChangeStarter& Starter();
     static std::array<ButtonBinder, static_cast<size_t>(ButtonKind::Count)>& Binders();
