@@ -1,0 +1,119 @@
+#include "app/samples/gallery_sample.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_manager.h"
+#include "engine/core/log.h"
+#include "engine/core/objects.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_info_impl.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
+
+namespace {
+
+constexpr const char* kGallery = "Gallery";
+constexpr const char* kBackName = "GalleryBack";
+
+engine::RectTransform* Rect(engine::SceneObject* o, engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size) {
+    auto* rt = o->AddComponent<engine::RectTransform>();
+    rt->SetAnchorMin(anchor);
+    rt->SetAnchorMax(anchor);
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+engine::Button* LabelledButton(engine::Transform* parent, const std::string& name, const std::string& label,
+                               engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size,
+                               engine::Color colour, int fontSize) {
+    engine::SceneObject* b = engine::SceneObject::Create(name, parent);
+    Rect(b, anchor, pos, size);
+    b->AddComponent<engine::Image>()->color = colour;
+    auto* button = b->AddComponent<engine::Button>();
+    engine::SceneObject* t = engine::SceneObject::Create("Text", b->transform());
+    auto* rt = t->AddComponent<engine::RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
+    auto* text = t->AddComponent<engine::Text>();
+    text->text = label;
+    text->fontSize = fontSize;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->raycastTarget = false;
+    return button;
+}
+
+}  // namespace
+
+std::vector<std::string> SampleGallery::SampleNames() {
+    std::vector<std::string> names;
+    for (const std::string& path : engine::Resources::List("scenes/samples")) {
+        // Paths come without their extension; only scenes count.
+        std::string stem = std::filesystem::path(path).filename().string();
+        if (stem != kGallery && engine::SceneManager::Exists("samples/" + stem)) names.push_back(std::move(stem));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+void SampleGallery::OpenSample(const std::string& name) {
+    if (!engine::SceneManager::Exists("samples/" + name)) {
+        engine::log::Warn("gallery: no sample scene \"samples/{}\"", name);
+        return;
+    }
+    if (!engine::Find(kBackName)) {
+        // A canvas of its own, kept across the switch and drawn over the sample's UI.
+        engine::SceneObject* root = engine::SceneObject::Create(kBackName);
+        auto* rt = root->AddComponent<engine::RectTransform>();
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetSizeDelta({0, 0});
+        root->AddComponent<engine::Canvas>()->sortingOrder = 100;
+        root->AddComponent<engine::CanvasScaler>();
+        auto* back = root->AddComponent<SampleBackButton>();
+        engine::Ref<SampleBackButton> self(back);
+        LabelledButton(root->transform(), "Back", "< GALLERY", {0, 1}, {110, -50}, {200, 70},
+                       engine::Color(0.2f, 0.25f, 0.35f, 0.9f), 28)
+            ->onClick.AddListener([self] {
+                if (SampleBackButton* b = self.get()) b->Back();
+            });
+        engine::DontDestroyOnLoad(root);
+    }
+    engine::SceneManager::LoadSceneAsync("samples/" + name);
+}
+
+void SampleGallery::Start() {
+    // Back in the gallery: the kept back button has done its job.
+    if (engine::SceneObject* back = engine::Find(kBackName)) engine::Destroy(back);
+    engine::RectTransform* parent = content.get();
+    if (!parent) {
+        engine::log::Warn("gallery: no content set, no cells built");
+        return;
+    }
+    const std::vector<std::string> names = SampleNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string name = names[i];
+        const float y = -(cellSpacing + cellHeight * 0.5f) - static_cast<float>(i) * (cellHeight + cellSpacing);
+        LabelledButton(parent->transform(), "Cell_" + name, name, {0.5f, 1.0f}, {0, y}, {cellWidth, cellHeight},
+                       i % 2 ? engine::Color(0.3f, 0.45f, 0.7f, 1) : engine::Color(0.35f, 0.55f, 0.8f, 1), 36)
+            ->onClick.AddListener([name] { OpenSample(name); });
+    }
+    parent->SetSizeDelta({parent->sizeDelta().x,
+                          cellSpacing + static_cast<float>(names.size()) * (cellHeight + cellSpacing)});
+}
+
+void SampleGallery::Describe(engine::TypeInfo& info) {
+    info.Field("content", &SampleGallery::content);
+    info.Field("cellHeight", &SampleGallery::cellHeight);
+    info.Field("cellSpacing", &SampleGallery::cellSpacing);
+    info.Field("cellWidth", &SampleGallery::cellWidth);
+}
+
+void SampleBackButton::Back() {
+    engine::SceneManager::LoadSceneAsync(std::string("samples/") + kGallery);
+}
