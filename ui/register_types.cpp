@@ -3,6 +3,7 @@
 #include "engine/core/type_info_impl.h"
 #include "ui/fades.h"
 #include "ui/object_button.h"
+#include "ui/scroll_manage.h"
 #include "ui/ui_placement.h"
 #include "ui/world_touch.h"
 
@@ -17,6 +18,7 @@ void RegisterUiKitTypes() {
     engine::TypeRegistry::Register<WorldTouchEvent>("WorldTouchEvent");
     engine::TypeRegistry::Register<ObjectButton>("ObjectButton");
     engine::TypeRegistry::Register<UIScale>("UIScale");
+    engine::TypeRegistry::Register<ScrollCellClick>("ScrollCellClick");
     engine::TypeRegistry::Register<LockUIToTarget>("LockUIToTarget");
     engine::TypeRegistry::Register<ToggleSetTowImage>("ToggleSetTowImage");
     // SetButtonCall reaches the sprite button between the standard and the animated one.

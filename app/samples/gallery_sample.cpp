@@ -90,29 +90,22 @@ void SampleGallery::OpenSample(const std::string& name) {
 void SampleGallery::Start() {
     // Back in the gallery: the kept back button has done its job.
     if (engine::SceneObject* back = engine::Find(kBackName)) engine::Destroy(back);
-    engine::RectTransform* parent = content.get();
-    if (!parent) {
-        engine::log::Warn("gallery: no content set, no cells built");
-        return;
-    }
-    const std::vector<std::string> names = SampleNames();
-    for (size_t i = 0; i < names.size(); ++i) {
-        const std::string name = names[i];
-        const float y = -(cellSpacing + cellHeight * 0.5f) - static_cast<float>(i) * (cellHeight + cellSpacing);
-        LabelledButton(parent->transform(), "Cell_" + name, name, {0.5f, 1.0f}, {0, y}, {cellWidth, cellHeight},
-                       i % 2 ? engine::Color(0.3f, 0.45f, 0.7f, 1) : engine::Color(0.35f, 0.55f, 0.8f, 1), 36)
-            ->onClick.AddListener([name] { OpenSample(name); });
-    }
-    parent->SetSizeDelta({parent->sizeDelta().x,
-                          cellSpacing + static_cast<float>(names.size()) * (cellHeight + cellSpacing)});
+    names = SampleNames();
+    engine::Ref<SampleGallery> self(this);
+    OnSelectedRecall.push_back([self](int i) {
+        SampleGallery* g = self.get();
+        if (g && i >= 0 && static_cast<size_t>(i) < g->names.size()) OpenSample(g->names[static_cast<size_t>(i)]);
+    });
+    ShowCellsData(names);
 }
 
-void SampleGallery::Describe(engine::TypeInfo& info) {
-    info.Field("content", &SampleGallery::content);
-    info.Field("cellHeight", &SampleGallery::cellHeight);
-    info.Field("cellSpacing", &SampleGallery::cellSpacing);
-    info.Field("cellWidth", &SampleGallery::cellWidth);
+void SampleGallery::SetNewCellData(const std::string& item, engine::Transform* cell) {
+    cell->gameObject()->name = "Cell_" + item;
+    if (engine::Transform* label = cell->Find("label"))
+        if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->text = item;
 }
+
+void SampleGallery::Describe(engine::TypeInfo& info) { ScrollManageBase::Describe(info); }
 
 void SampleBackButton::Back() {
     engine::SceneManager::LoadSceneAsync(std::string("samples/") + kGallery);

@@ -7,21 +7,20 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/ui/rect_transform.h"
+#include "ui/scroll_manage.h"
 
-class SampleGallery : public engine::Behaviour {
+/// A scroll list of sample names: a cell's main button opens its sample.
+class SampleGallery : public ScrollManage<std::string> {
 public:
-    /// The scroll content the cells go under.
-    engine::Ref<engine::RectTransform> content;
-    float cellHeight = 96.0f;
-    float cellSpacing = 16.0f;
-    float cellWidth = 600.0f;
+    /// The names shown, in cell order.
+    std::vector<std::string> names;
 
     /// Sample scene names under scenes/samples/, sorted, without the gallery.
     [[nodiscard]] static std::vector<std::string> SampleNames();
     /// Opens a sample (next frame) and puts up the back button.
     static void OpenSample(const std::string& name);
 
+    void SetNewCellData(const std::string& item, engine::Transform* cell) override;
     void Start() override;
     static void Describe(engine::TypeInfo& info);
 };
