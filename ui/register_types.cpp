@@ -4,6 +4,7 @@
 #include "ui/fades.h"
 #include "ui/object_button.h"
 #include "ui/scroll_manage.h"
+#include "ui/scroll_rate.h"
 #include "ui/ui_placement.h"
 #include "ui/world_touch.h"
 
@@ -19,6 +20,8 @@ void RegisterUiKitTypes() {
     engine::TypeRegistry::Register<ObjectButton>("ObjectButton");
     engine::TypeRegistry::Register<UIScale>("UIScale");
     engine::TypeRegistry::Register<ScrollCellClick>("ScrollCellClick");
+    engine::TypeRegistry::Register<ScrollRectSlowChange>("ScrollRectSlowChange");
+    engine::TypeRegistry::Register<ScrollViewRateShow>("ScrollViewRateShow");
     engine::TypeRegistry::Register<LockUIToTarget>("LockUIToTarget");
     engine::TypeRegistry::Register<ToggleSetTowImage>("ToggleSetTowImage");
     // SetButtonCall reaches the sprite button between the standard and the animated one.
