@@ -5,6 +5,7 @@
 #include "ui/object_button.h"
 #include "ui/scroll_manage.h"
 #include "ui/scroll_rate.h"
+#include "ui/ui_commen.h"
 #include "ui/ui_placement.h"
 #include "ui/world_touch.h"
 
@@ -19,6 +20,7 @@ void RegisterUiKitTypes() {
     engine::TypeRegistry::Register<WorldTouchEvent>("WorldTouchEvent");
     engine::TypeRegistry::Register<ObjectButton>("ObjectButton");
     engine::TypeRegistry::Register<UIScale>("UIScale");
+    engine::TypeRegistry::Register<UICommen>("UICommen");
     engine::TypeRegistry::Register<ScrollCellClick>("ScrollCellClick");
     engine::TypeRegistry::Register<ScrollRectSlowChange>("ScrollRectSlowChange");
     engine::TypeRegistry::Register<ScrollViewRateShow>("ScrollViewRateShow");
