@@ -3,6 +3,7 @@
 #include "app/logo_splash.h"
 #include "app/samples/audio_sample.h"
 #include "app/samples/gallery_sample.h"
+#include "app/samples/ui_buttons_sample.h"
 #include "app/samples/ui_fades_sample.h"
 #include "app/samples/net_console_sample.h"
 #include "app/samples/toolkit_base_sample.h"
@@ -29,6 +30,9 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<SampleGallery>("SampleGallery");
     engine::TypeRegistry::Register<SampleBackButton>("SampleBackButton");
     engine::TypeRegistry::Register<UiFadesSampleLoop>("UiFadesSampleLoop");
+    engine::TypeRegistry::Register<UiButtonsSampleCounter>("UiButtonsSampleCounter");
+    engine::TypeRegistry::Register<UiButtonsSampleGreyer>("UiButtonsSampleGreyer");
+    engine::TypeRegistry::Register<UiButtonsSampleSwing>("UiButtonsSampleSwing");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;

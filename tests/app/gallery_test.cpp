@@ -15,6 +15,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -62,6 +64,43 @@ TEST_F(Gallery, ATappedCellOpensItsSampleAndBackReturns) {
     TapObject(back);
     EXPECT_NE(engine::Find("Canvas/List/Content/Cell_ToolkitBase"), nullptr);
     EXPECT_EQ(engine::Find("GalleryBack"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons sample does what its labels say: taps count, a greyed button takes none.
+TEST(UiButtonsSample, TapsCountAndAGreyedButtonTakesNone) {
+    RegisterAllTypes();
+    engine::testing::TestWorld world(engine::testing::TestWorldOptions{0.05f, 0.02f});
+    ASSERT_TRUE(engine::SceneManager::LoadScene("samples/UiButtons"));
+    world.Step(2);
+    auto label = [](const char* path) {
+        engine::SceneObject* o = engine::Find(std::string("Canvas/") + path);
+        return o ? o->GetComponent<engine::Text>()->text : std::string("<none>");
+    };
+    auto* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto tapWorld = [&](engine::Vector3 at) {
+        const engine::Vector3 s = cam->WorldToScreenPoint(at);
+        world.input().TapNow({s.x, s.y});
+        world.Step(3);
+    };
+    tapWorld({-2, 2.2f, 0});
+    tapWorld({-2, 2.2f, 0});
+    EXPECT_EQ(label("LeftCount"), "taps: 2");
+    EXPECT_EQ(label("RightCount"), "taps: 0");
+    tapWorld({0, -0.6f, 0});
+    EXPECT_EQ(label("GreyCount"), "taps: 1");
+    engine::SceneObject* grey = engine::Find("Canvas/GreyButton");
+    ASSERT_NE(grey, nullptr);
+    const engine::Rect r = grey->GetComponent<engine::RectTransform>()->screenRect();
+    world.input().TapNow({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    world.Step(3);
+    EXPECT_EQ(label("GreyButton/Text"), "ENABLE IT");
+    tapWorld({0, -0.6f, 0});
+    EXPECT_EQ(label("GreyCount"), "taps: 1");
 }
 
 }  // namespace
