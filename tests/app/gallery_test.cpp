@@ -10,6 +10,7 @@
 
 #include "app/engine_setup.h"
 #include "app/samples/gallery_sample.h"
+#include "ui/scroll_manage.h"
 #include "engine/assets/scene_manager.h"
 #include "engine/core/objects.h"
 #include "engine/core/scene.h"
@@ -101,6 +102,27 @@ TEST(UiButtonsSample, TapsCountAndAGreyedButtonTakesNone) {
     EXPECT_EQ(label("GreyButton/Text"), "ENABLE IT");
     tapWorld({0, -0.6f, 0});
     EXPECT_EQ(label("GreyCount"), "taps: 1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiScrollListSample, ATappedCellIsTheOnlySelectedOne) {
+    RegisterAllTypes();
+    engine::testing::TestWorld world(engine::testing::TestWorldOptions{0.05f, 0.02f});
+    ASSERT_TRUE(engine::SceneManager::LoadScene("samples/UiScrollList"));
+    world.Step(2);
+    auto* list = engine::Find("Canvas/List")->GetComponent<ScrollManageBase>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ItemSlotList.size(), 21u);
+    engine::SceneObject* cell = list->ItemSlotList[3].get();
+    const engine::Rect r = cell->GetComponent<engine::RectTransform>()->screenRect();
+    world.input().TapNow({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    world.Step(3);
+    EXPECT_EQ(engine::Find("Canvas/Status")->GetComponent<engine::Text>()->text, "selected: cell 3");
+    for (size_t i = 0; i < list->ItemSlotList.size(); ++i)
+        EXPECT_EQ(list->ItemSlotList[i]->transform()->Find("select")->gameObject()->activeSelf(), i == 3) << i;
 }
 
 }  // namespace
