@@ -2,6 +2,10 @@
 
 #include "app/logo_splash.h"
 #include "app/samples/audio_sample.h"
+#include "app/samples/gallery_sample.h"
+#include "app/samples/ui_buttons_sample.h"
+#include "app/samples/ui_fades_sample.h"
+#include "app/samples/ui_scroll_sample.h"
 #include "app/samples/net_console_sample.h"
 #include "app/samples/toolkit_base_sample.h"
 #include "app/scene_change.h"
@@ -24,6 +28,13 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<AudioSampleTrackLabel>("AudioSampleTrackLabel");
     engine::TypeRegistry::Register<AudioSamplePlaylistView>("AudioSamplePlaylistView");
     engine::TypeRegistry::Register<NetConsole>("NetConsole");
+    engine::TypeRegistry::Register<SampleGallery>("SampleGallery");
+    engine::TypeRegistry::Register<SampleBackButton>("SampleBackButton");
+    engine::TypeRegistry::Register<UiFadesSampleLoop>("UiFadesSampleLoop");
+    engine::TypeRegistry::Register<UiButtonsSampleCounter>("UiButtonsSampleCounter");
+    engine::TypeRegistry::Register<UiButtonsSampleGreyer>("UiButtonsSampleGreyer");
+    engine::TypeRegistry::Register<UiButtonsSampleSwing>("UiButtonsSampleSwing");
+    engine::TypeRegistry::Register<UiScrollSampleList>("UiScrollSampleList");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;

@@ -1,7 +1,31 @@
 #include "ui/register_types.h"
 
 #include "engine/core/type_info_impl.h"
+#include "ui/fades.h"
+#include "ui/object_button.h"
+#include "ui/scroll_manage.h"
+#include "ui/scroll_rate.h"
+#include "ui/ui_commen.h"
+#include "ui/ui_placement.h"
+#include "ui/world_touch.h"
 
-// The image helpers are plain classes and hold no component; the kit's
-// components register here as they are added.
-void RegisterUiKitTypes() {}
+// The image helpers are plain classes and hold no component.
+void RegisterUiKitTypes() {
+    engine::TypeRegistry::Register<UIImageFade>("UIImageFade");
+    engine::TypeRegistry::Register<UITextFade>("UITextFade");
+    engine::TypeRegistry::Register<SpriteFade>("SpriteFade");
+    engine::TypeRegistry::Register<UITextBlink>("UITextBlink");
+    engine::TypeRegistry::Register<TextColorSetting>("TextColorSetting");
+    engine::TypeRegistry::Register<WorldTouchAble>("WorldTouchAble");
+    engine::TypeRegistry::Register<WorldTouchEvent>("WorldTouchEvent");
+    engine::TypeRegistry::Register<ObjectButton>("ObjectButton");
+    engine::TypeRegistry::Register<UIScale>("UIScale");
+    engine::TypeRegistry::Register<UICommen>("UICommen");
+    engine::TypeRegistry::Register<ScrollCellClick>("ScrollCellClick");
+    engine::TypeRegistry::Register<ScrollRectSlowChange>("ScrollRectSlowChange");
+    engine::TypeRegistry::Register<ScrollViewRateShow>("ScrollViewRateShow");
+    engine::TypeRegistry::Register<LockUIToTarget>("LockUIToTarget");
+    engine::TypeRegistry::Register<ToggleSetTowImage>("ToggleSetTowImage");
+    // SetButtonCall reaches the sprite button between the standard and the animated one.
+    ObjectButton::InstallButtonBinder();
+}
