@@ -17,9 +17,7 @@ namespace engine {
 
 namespace {
 
-uint64_t Key(ObjectId id) {
-    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
-}
+uint64_t Key(ObjectId id) { return id.key(); }
 
 class OpenALAudioBackend final : public AudioBackend {
 public:
