@@ -114,7 +114,7 @@ Axes AxesOf(const std::string& id) {
     return {"run", "months"};
 }
 
-constexpr double kW = 380, kH = 240, kLeft = 48, kRight = 14, kTop = 30, kBottom = 38;
+constexpr double kW = 380, kH = 240, kLeft = 56, kRight = 14, kTop = 30, kBottom = 38;
 
 /// One chart; `xMax`/`yMax` shared by the row so that the columns compare.
 std::string Chart(const std::string& id, double skill, const std::vector<Series>& series, double xMax,
