@@ -652,10 +652,17 @@ int LifespanMain(int argc, char** argv) {
 
     int code = 0;
     // The lock first: a second instance stops before any window opens.
+    // What is opened above is given back on the ways out before the game owns it.
+    auto giveUp = [&](int status) {
+        if (statsFile) std::fclose(statsFile);
+        std::error_code ec;
+        if (!scratch.empty()) fs::remove_all(scratch, ec);
+        return status;
+    };
     std::optional<Profile> profile = LockProfile(opt, !opt.headless && HaveDisplay(), code);
-    if (!profile) return code;
+    if (!profile) return giveUp(code);
     std::optional<Display> display = OpenDisplay(opt, code);
-    if (!display) return code;
+    if (!display) return giveUp(code);
     OpenStore(*profile);
     if (replay) {
         if (!profile->store->Entries().empty()) {
@@ -663,8 +670,7 @@ int LifespanMain(int argc, char** argv) {
                          "lifespan: the store in %s already holds values; a replay starts from the store of "
                          "its recording: give an empty --data-dir (or none)\n",
                          profile->dataDir.c_str());
-            if (statsFile) std::fclose(statsFile);
-            return 2;
+            return giveUp(2);
         }
         FillStore(*profile->store, replay->header.store);
     }
