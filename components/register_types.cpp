@@ -1,5 +1,7 @@
 #include "components/register_types.h"
 
+#include "ai/register_types.h"
+
 #include "components/auto_lock_distance.h"
 #include "components/auto_move.h"
 #include "components/auto_move_3d.h"
@@ -8,6 +10,7 @@
 #include "components/local_move_to.h"
 #include "components/lock_pos_z.h"
 #include "components/look_components.h"
+#include "components/obstacle_gadgets.h"
 #include "engine/core/type_info_impl.h"
 
 void RegisterComponentsTypes() {
@@ -29,4 +32,15 @@ void RegisterComponentsTypes() {
     engine::TypeRegistry::Register<SpriteShadow>("SpriteShadow");
     engine::TypeRegistry::Register<SortTailRender>("SortTailRender");
     engine::TypeRegistry::Register<DirSettingCompent>("DirSettingCompent");
+    // The obstacle gadgets reach the AI kit's fighters (the saw contact).
+    RegisterAiTypes();
+    engine::TypeRegistry::Register<BigHamer>("BigHamer");
+    engine::TypeRegistry::Register<MoveHamer>("MoveHamer");
+    engine::TypeRegistry::Register<TripodLeg>("TripodLeg");
+    engine::TypeRegistry::Register<TripodLegManager>("TripodLegManager");
+    engine::TypeRegistry::Register<touchSawTrigger>("touchSawTrigger");
+    engine::TypeRegistry::Register<ChangePosToPrefab>("ChangePosToPrefab");
+    engine::TypeRegistry::Register<RandRetainChilds>("RandRetainChilds");
+    engine::TypeRegistry::Register<WheelMark>("WheelMark");
+    engine::TypeRegistry::Register<wheelMesh>("wheelMesh");
 }
