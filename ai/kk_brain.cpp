@@ -68,7 +68,7 @@ engine::SceneObject* kkTargetScanner::Detect(engine::SceneObject* target, engine
     if (flat.sqrMagnitude() > detectionRadius * detectionRadius) return nullptr;
     const float cosHalf = std::cos(detectionAngle * 0.5f * engine::Mathf::Deg2Rad);
     if (!(Vector3::Dot(flat.normalized(), detector->forward()) > cosHalf)) return nullptr;
-    const int mask = viewBlockerLayerMask.value;
+    const int mask = viewBlockerLayerMask;
     const auto q = engine::QueryTriggerInteraction::Ignore;
     engine::Debug::DrawRay(eye, toTarget.normalized() * detectionRadius, engine::Color(0, 0, 1, 1));
     engine::Debug::DrawRay(eye, toTop, engine::Color(0, 0, 1, 1));
@@ -225,7 +225,7 @@ void kkRangeMonsterBrain::UnderAttakced(int damage) {
         SetToDead();
         return;
     }
-    engine::Tween::DOShakePosition(transform(), 0.2f, 0.2f, 10, 90.0f, false, true);
+    engine::Tweens::DOShakePosition(transform(), 0.2f, 0.2f, 10, 90.0f, false, true);
 }
 
 void kkRangeMonsterBrain::SetToDead() {

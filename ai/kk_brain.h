@@ -7,6 +7,7 @@
 
 #include "ai/hp_body.h"
 #include "core/cool_time.h"
+#include "engine/assets/template.h"
 #include "engine/core/component.h"
 #include "engine/core/layer_mask.h"
 
@@ -42,7 +43,8 @@ struct kkTargetScanner {
     float detectionRadius = 10.0f;
     float detectionAngle = 270.0f;
     float maxHeightDifference = 1.0f;
-    engine::LayerMask viewBlockerLayerMask = 0;
+    /// Layers whose colliders block sight (0: nothing blocks).
+    int viewBlockerLayerMask = 0;
 
     /// `target` when the detector sees it, else null.
     [[nodiscard]] engine::SceneObject* Detect(engine::SceneObject* target, engine::Transform* detector,
