@@ -1,6 +1,7 @@
 #include "app/register_types.h"
 
 #include "app/logo_splash.h"
+#include "app/samples/arena_sample.h"
 #include "app/samples/audio_sample.h"
 #include "app/samples/gallery_sample.h"
 #include "app/samples/ui_buttons_sample.h"
@@ -35,6 +36,7 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<UiButtonsSampleGreyer>("UiButtonsSampleGreyer");
     engine::TypeRegistry::Register<UiButtonsSampleSwing>("UiButtonsSampleSwing");
     engine::TypeRegistry::Register<UiScrollSampleList>("UiScrollSampleList");
+    engine::TypeRegistry::Register<ArenaSample>("ArenaSample");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;

@@ -424,7 +424,7 @@ void RenderWorld::AppendDebugDraws(std::vector<DrawItem>& items, Vector3 viewer)
         Vector3 along = l.end - l.start;
         Vector3 side = Vector3::Cross(along, viewer - l.start);
         if (side.sqrMagnitude() < 1e-12f) continue;
-        const float halfWidth = 0.006f * std::max(1.0f, (viewer - l.start).magnitude());
+        const float halfWidth = 0.0022f * std::max(1.0f, (viewer - l.start).magnitude());
         side = side.normalized() * halfWidth;
         const int base = static_cast<int>(g.vertices.size());
         for (Vector3 p : {l.start - side, l.start + side, l.end + side, l.end - side}) {
