@@ -226,7 +226,8 @@ std::shared_ptr<engine::ScriptedInput> MakeScriptedInput(const LaunchOptions& op
 /// its creation sends is traced too.
 std::unique_ptr<RunTracer> MakeTracer(engine::Engine& eng, const LaunchOptions& opt) {
     if (!opt.trace) return nullptr;
-    if (std::fabs(opt.frameTime - 0.02f) > 1e-6f)
+    // A replay steps the frames it recorded: nothing to choose there.
+    if (std::fabs(opt.frameTime - 0.02f) > 1e-6f && opt.replay.empty())
         std::fprintf(stderr,
                      "lifespan: --trace counts physics steps; with --frame-time %g a frame is not "
                      "one step (use --frame-time 0.02 to match steps and frames)\n",
@@ -394,9 +395,10 @@ void EndPlay(Game& g, long long frames) {
             g.code = 4;
         } else {
             std::fprintf(stderr,
-                         "lifespan: the replay matches its recording: %lld frames, %d digests, %zu values in the "
+                         "lifespan: the replay matches its recording: %lld frames, %d digests, %zu value%s in the "
                          "store\n",
-                         frames, g.player->digestsMatched(), g.player->replay().finalStore.size());
+                         frames, g.player->digestsMatched(), g.player->replay().finalStore.size(),
+                         g.player->replay().finalStore.size() == 1 ? "" : "s");
         }
     }
 }
