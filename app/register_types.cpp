@@ -3,6 +3,7 @@
 #include "app/logo_splash.h"
 #include "app/samples/audio_sample.h"
 #include "app/samples/gallery_sample.h"
+#include "app/samples/ui_bars_sample.h"
 #include "app/samples/ui_buttons_sample.h"
 #include "app/samples/ui_fades_sample.h"
 #include "app/samples/ui_scroll_sample.h"
@@ -35,6 +36,8 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<UiButtonsSampleGreyer>("UiButtonsSampleGreyer");
     engine::TypeRegistry::Register<UiButtonsSampleSwing>("UiButtonsSampleSwing");
     engine::TypeRegistry::Register<UiScrollSampleList>("UiScrollSampleList");
+    engine::TypeRegistry::Register<UiBarsSample>("UiBarsSample");
+    engine::TypeRegistry::Register<UiBarsSampleCounter>("UiBarsSampleCounter");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;
