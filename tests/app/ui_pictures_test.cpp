@@ -60,7 +60,8 @@ protected:
         if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context with SDL_VIDEODRIVER=offscreen on this machine";
         RegisterAllTypes();
         ObjectPool::GetInstance().Pool.clear();
-        world_ = std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions{0.02f, 0.02f});
+        world_ =
+            std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions{0.02f, 0.02f});
         backend_ = std::make_shared<engine::GlRenderBackend>();
         render_ = world_->engine().SetService(std::make_shared<engine::RenderWorld>(backend_));
         render_->screenWidth = kWidth;
@@ -89,7 +90,8 @@ protected:
             s[2] += p.b;
         }
         const long n = static_cast<long>(px.size());
-        return {static_cast<uint8_t>(s[0] / n), static_cast<uint8_t>(s[1] / n), static_cast<uint8_t>(s[2] / n)};
+        return {static_cast<uint8_t>(s[0] / n), static_cast<uint8_t>(s[1] / n),
+                static_cast<uint8_t>(s[2] / n)};
     }
     static int Distance(Color32 a, Color32 b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
@@ -114,12 +116,12 @@ protected:
 engine::SdlPlatform* UiPictures::window_ = nullptr;
 std::optional<std::string> UiPictures::oldDriver_;
 
-#define EXPECT_NEAR_COLOUR(actual, expected, tolerance)                                             \
-    do {                                                                                            \
-        const Color32 a_ = (actual), e_ = (expected);                                               \
-        EXPECT_LE(Distance(a_, e_), (tolerance)) << "pixel " << int(a_.r) << "," << int(a_.g) << "," \
-                                                 << int(a_.b) << " want " << int(e_.r) << ","       \
-                                                 << int(e_.g) << "," << int(e_.b);                  \
+#define EXPECT_NEAR_COLOUR(actual, expected, tolerance)                                                      \
+    do {                                                                                                     \
+        const Color32 a_ = (actual), e_ = (expected);                                                        \
+        EXPECT_LE(Distance(a_, e_), (tolerance))                                                             \
+            << "pixel " << int(a_.r) << "," << int(a_.g) << "," << int(a_.b) << " want " << int(e_.r) << "," \
+            << int(e_.g) << "," << int(e_.b);                                                                \
     } while (0)
 
 TEST_F(UiPictures, TheLogosFadeOutIsDrawnAsAStepByStepChangeFromItsColourToTheBackground) {
@@ -184,7 +186,8 @@ TEST_F(UiPictures, TheScrollListsCellsAreDrawnWhereItsLayoutPutsThem) {
         const engine::Vector2 size = cell->GetComponent<engine::RectTransform>()->sizeDelta();
         const float left = c.x - size.x / 2, right = c.x + size.x / 2;
         const float bottom = c.y - size.y / 2, top = c.y + size.y / 2;
-        if (bottom < view.y + 8 || top > view.y + view.height - 8) continue;  // scrolled out or cut by the view
+        if (bottom < view.y + 8 || top > view.y + view.height - 8)
+            continue;  // scrolled out or cut by the view
         ++checked;
         const Color32 colour(cell->GetComponent<engine::Image>()->color);
         const int cy = static_cast<int>(c.y);
