@@ -8,6 +8,7 @@
 #include "app/samples/ui_scroll_sample.h"
 #include "app/samples/net_console_sample.h"
 #include "app/samples/toolkit_base_sample.h"
+#include "app/samples/movement_sample.h"
 #include "app/scene_change.h"
 #include "app/title_screen.h"
 #include "core/compment_helper.h"
@@ -35,6 +36,12 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<UiButtonsSampleGreyer>("UiButtonsSampleGreyer");
     engine::TypeRegistry::Register<UiButtonsSampleSwing>("UiButtonsSampleSwing");
     engine::TypeRegistry::Register<UiScrollSampleList>("UiScrollSampleList");
+    engine::TypeRegistry::Register<SampleHitOnClick>("SampleHitOnClick");
+    engine::TypeRegistry::Register<SampleScatterCoins>("SampleScatterCoins");
+    engine::TypeRegistry::Register<SampleRowTools>("SampleRowTools");
+    engine::TypeRegistry::Register<SampleReloadScene>("SampleReloadScene");
+    engine::TypeRegistry::Register<SampleMakeShadow>("SampleMakeShadow");
+    engine::TypeRegistry::Register<SamplePointerMarker>("SamplePointerMarker");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;
