@@ -247,12 +247,19 @@ TEST_F(RailSteeringTest, AIDrawsItsPeriodChanceAndHeadingThenAFreshOffsetEveryFr
     EXPECT_FLOAT_EQ(ai->moveTargetRate, before);
 }
 
-TEST_F(RailSteeringTest, SteeringWithoutARailDisablesItself) {
+TEST_F(RailSteeringTest, SteeringWithoutARailDisablesItselfAndABadSpeedLeavesTheRailAlone) {
     auto* touch = world_->Create("lonely")->AddComponent<TouchControlLR>();
     auto* ai = world_->Create("lonely2")->AddComponent<AIControlLR>();
     world_->Step(2);
     EXPECT_FALSE(touch->enabled());
     EXPECT_FALSE(ai->enabled());
+
+    auto* backwards = MakeRunner<TouchControlLR>();
+    backwards->MoveSPeed = -0.02f;
+    world_->Step();
+    backwards->moveTargetRate = 1;
+    world_->Step(10);
+    EXPECT_FLOAT_EQ(backwards->lr->MoveRate, 0.5f);
 }
 
 TEST_F(RailSteeringTest, SpawnerScattersOneCopyPerCoolTimeThenRemovesItself) {
