@@ -26,7 +26,8 @@ void AutoMoveHero::Start() {
     if (IsUseDoPath) {
         if (auto* path = gameObject()->GetComponent<engine::TweenPath>()) {
             posList.clear();
-            for (const engine::Vector3& p : path->wps) posList.emplace_back(p.x, isLockY ? 0.0f : p.y, p.z);
+            for (const engine::Vector3& p : path->wps)
+                posList.emplace_back(p.x, isLockY ? 0.0f : p.y, p.z);
             engine::Engine::Get().Destroy(path);
         }
     }
@@ -79,7 +80,8 @@ void AutoMoveHero::SetHitEnable(bool enable) {
     };
     apply(gameObject());
     engine::Transform* t = transform();
-    for (int i = 0; i < t->childCount(); ++i) apply(t->GetChild(i)->gameObject());
+    for (int i = 0; i < t->childCount(); ++i)
+        apply(t->GetChild(i)->gameObject());
 }
 
 void AutoMoveHero::Hited() {

@@ -33,8 +33,8 @@ bool LRSteering::FindParts() {
         return false;
     }
     if (!(MoveSPeed > 0.0f))
-        engine::log::Warn("steering on '{}': MoveSPeed {} is not positive; the rail stays put", gameObject()->name,
-                          MoveSPeed);
+        engine::log::Warn("steering on '{}': MoveSPeed {} is not positive; the rail stays put",
+                          gameObject()->name, MoveSPeed);
     return true;
 }
 

@@ -51,13 +51,15 @@ void SampleRowTools::Clear() {
 void SampleRowTools::Strip() {
     engine::Transform* r = Row();
     if (!r) return;
-    for (int i = 0; i < r->childCount(); ++i) CompmentHelper::RemoveAllAutoMove(r->GetChild(i)->Find("Cube"));
+    for (int i = 0; i < r->childCount(); ++i)
+        CompmentHelper::RemoveAllAutoMove(r->GetChild(i)->Find("Cube"));
 }
 
 void SampleRowTools::Zero() {
     engine::Transform* r = Row();
     if (!r) return;
-    for (int i = 0; i < r->childCount(); ++i) CompmentHelper::SetZeroPos(r->GetChild(i)->Find("Cube"));
+    for (int i = 0; i < r->childCount(); ++i)
+        CompmentHelper::SetZeroPos(r->GetChild(i)->Find("Cube"));
 }
 
 void SampleRowTools::Rebuild() {

@@ -22,7 +22,8 @@ class MovementSample : public ::testing::Test {
 protected:
     void Open(const std::string& name) {
         RegisterAllTypes();
-        world_ = std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions{0.02f, 0.02f});
+        world_ =
+            std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions{0.02f, 0.02f});
         ASSERT_TRUE(engine::SceneManager::LoadScene("samples/" + name));
         world_->Step();
     }
