@@ -1,6 +1,10 @@
 #include "app/register_types.h"
 
+#include "app/camera_adjust.h"
+#include "app/camera_controller.h"
+#include "app/camera_ctro.h"
 #include "app/logo_splash.h"
+#include "app/samples/arena_sample.h"
 #include "app/samples/audio_sample.h"
 #include "app/samples/gallery_sample.h"
 #include "app/samples/ui_buttons_sample.h"
@@ -10,6 +14,7 @@
 #include "app/samples/toolkit_base_sample.h"
 #include "app/samples/movement_sample.h"
 #include "app/scene_change.h"
+#include "app/scene_view_camera_proxy.h"
 #include "app/title_screen.h"
 #include "core/compment_helper.h"
 #include "engine/core/scene_object.h"
@@ -42,6 +47,11 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<SampleReloadScene>("SampleReloadScene");
     engine::TypeRegistry::Register<SampleMakeShadow>("SampleMakeShadow");
     engine::TypeRegistry::Register<SamplePointerMarker>("SamplePointerMarker");
+    engine::TypeRegistry::Register<CameraController>("CameraController");
+    engine::TypeRegistry::Register<CameraAdjust>("CameraAdjust");
+    engine::TypeRegistry::Register<CameraCtro>("CameraCtro");
+    engine::TypeRegistry::Register<SceneViewCameraProxy>("SceneViewCameraProxy");
+    engine::TypeRegistry::Register<ArenaSample>("ArenaSample");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;
