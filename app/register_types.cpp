@@ -13,6 +13,7 @@
 #include "app/samples/ui_scroll_sample.h"
 #include "app/samples/net_console_sample.h"
 #include "app/samples/toolkit_base_sample.h"
+#include "app/samples/movement_sample.h"
 #include "app/scene_change.h"
 #include "app/scene_view_camera_proxy.h"
 #include "app/title_screen.h"
@@ -43,6 +44,12 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<UiScrollSampleList>("UiScrollSampleList");
     engine::TypeRegistry::Register<UiBarsSample>("UiBarsSample");
     engine::TypeRegistry::Register<UiBarsSampleCounter>("UiBarsSampleCounter");
+    engine::TypeRegistry::Register<SampleHitOnClick>("SampleHitOnClick");
+    engine::TypeRegistry::Register<SampleScatterCoins>("SampleScatterCoins");
+    engine::TypeRegistry::Register<SampleRowTools>("SampleRowTools");
+    engine::TypeRegistry::Register<SampleReloadScene>("SampleReloadScene");
+    engine::TypeRegistry::Register<SampleMakeShadow>("SampleMakeShadow");
+    engine::TypeRegistry::Register<SamplePointerMarker>("SamplePointerMarker");
     engine::TypeRegistry::Register<CameraController>("CameraController");
     engine::TypeRegistry::Register<CameraAdjust>("CameraAdjust");
     engine::TypeRegistry::Register<CameraCtro>("CameraCtro");
