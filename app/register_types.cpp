@@ -4,6 +4,7 @@
 #include "app/camera_controller.h"
 #include "app/camera_ctro.h"
 #include "app/logo_splash.h"
+#include "app/samples/arena_sample.h"
 #include "app/samples/audio_sample.h"
 #include "app/samples/camera_effects_sample.h"
 #include "app/samples/gallery_sample.h"
@@ -46,6 +47,7 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<SceneViewCameraProxy>("SceneViewCameraProxy");
     engine::TypeRegistry::Register<CameraEffectsSampleWalker>("CameraEffectsSampleWalker");
     engine::TypeRegistry::Register<CameraEffectsSampleReadout>("CameraEffectsSampleReadout");
+    engine::TypeRegistry::Register<ArenaSample>("ArenaSample");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;

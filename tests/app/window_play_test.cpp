@@ -22,6 +22,11 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/settings_store.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/render_interpolation.h"
+#include "engine/render/render_world.h"
+#include "engine/render/renderer.h"
 #include "engine/testing/scoped_env.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_next_ui.h"
@@ -166,6 +171,67 @@ TEST_F(WindowPlay, AWideWindowKeepsTheWholeHudOnTheScreenInItsOrder) {
     ASSERT_GE(top, 2);
     ASSERT_GE(bottom, 1);  // the shoot bar (the jump bar comes with the launch)
     EXPECT_GT(lowestTop, highestBottom) << "the top rows and the bottom bars overlap";
+}
+
+// The runner moves in 0.02 s physics steps while the window draws at 60 Hz:
+// drawn where its transform is, one frame in six would show it (and the view
+// following it) standing still. Drawn between its last two steps, every frame
+// moves it by about the same distance.
+TEST_F(WindowPlay, TheRunnerAndItsViewMoveEvenlyFromFrameToFrameAt60Hz) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    LifePlayer* runner = LifePlayer::instance.get();
+    ASSERT_NE(runner, nullptr);
+    Click({180.0f, 320.0f});
+    for (int frames = 0; !runner->gameObject()->activeSelf() && frames < 400; ++frames)
+        Frame();
+    ASSERT_TRUE(runner->gameObject()->activeSelf()) << "the click did not start the launch";
+    auto* render = engine_->GetService<engine::RenderWorld>();
+    ASSERT_NE(render, nullptr);
+    // Where the runner's body is drawn this frame: the placement of its draws in the main camera's list.
+    auto drawnRunnerZ = [&]() -> std::optional<float> {
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) return std::nullopt;
+        for (const engine::DrawItem& it : render->CollectDrawList(cam)) {
+            auto* r = dynamic_cast<engine::Renderer*>(it.source.get());
+            if (!r || !r->transform()->IsChildOf(runner->transform())) continue;
+            return it.localToWorld.m[14] - r->transform()->position().z + runner->transform()->position().z;
+        }
+        return std::nullopt;
+    };
+    const float step60 = 1.0f / 60.0f;
+    auto frame60 = [&] {
+        ASSERT_TRUE(window_->PumpEvents());
+        engine_->Step(step60);
+    };
+    for (int i = 0; i < 90; ++i)  // out of the launch, up to running speed
+        frame60();
+    std::vector<float> runnerZ, cameraZ;
+    for (int i = 0; i < 60 && !runner->isDead(); ++i) {
+        frame60();
+        const auto z = drawnRunnerZ();
+        ASSERT_TRUE(z) << "the runner is not drawn at frame " << i;
+        runnerZ.push_back(*z);
+        cameraZ.push_back(engine::RenderPoseOf(engine::Camera::main()->transform()).position.z);
+    }
+    ASSERT_EQ(runnerZ.size(), 60u) << "the runner died within the second measured";
+    for (const auto& [what, zs] : {std::pair{"runner", &runnerZ}, std::pair{"camera", &cameraZ}}) {
+        SCOPED_TRACE(what);
+        std::vector<float> d;
+        for (size_t i = 1; i < zs->size(); ++i)
+            d.push_back((*zs)[i] - (*zs)[i - 1]);
+        float mean = 0.0f;
+        for (float v : d)
+            mean += v / static_cast<float>(d.size());
+        ASSERT_GT(mean, 0.01f) << "no forward motion";
+        // Speed changes slowly; a step against its neighbours' average shows a judder.
+        int uneven = 0;
+        for (size_t i = 1; i + 1 < d.size(); ++i)
+            if (std::abs(d[i] - 0.5f * (d[i - 1] + d[i + 1])) > 0.05f * mean) ++uneven;
+        EXPECT_EQ(uneven, 0) << "frames whose movement differs by more than 5% from their neighbours' (mean "
+                             << mean << " per frame)";
+    }
 }
 
 }  // namespace

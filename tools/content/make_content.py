@@ -608,7 +608,10 @@ def level(lv):
             {"name": "Player", "position": [bx, by, bz], "components": [
                 {"type": "VCameraChange",
                  "vCameraList": ["../Cameras/LaunchCam", "../Cameras/FollowCam", "../Cameras/DeathCam"]},
-                dict({"type": "LifePlayer"}, **RUNNER)]},
+                dict({"type": "LifePlayer"}, **RUNNER),
+                # Moved in physics steps; drawn (with its model and the views following it)
+                # between the last two, so that 60 Hz frames show even motion.
+                {"type": "RenderInterpolation"}]},
             {"name": "Cameras", "children": [
                 {"name": "LaunchCam", "position": list(lc["pos"]), "rotation": list(lc["rot"]),
                  "components": [{"type": "VirtualCamera", "priority": 10,
