@@ -6,6 +6,7 @@
 #include "app/logo_splash.h"
 #include "app/samples/arena_sample.h"
 #include "app/samples/audio_sample.h"
+#include "app/samples/camera_effects_sample.h"
 #include "app/samples/gallery_sample.h"
 #include "app/samples/ui_bars_sample.h"
 #include "app/samples/ui_buttons_sample.h"
@@ -54,6 +55,8 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<CameraAdjust>("CameraAdjust");
     engine::TypeRegistry::Register<CameraCtro>("CameraCtro");
     engine::TypeRegistry::Register<SceneViewCameraProxy>("SceneViewCameraProxy");
+    engine::TypeRegistry::Register<CameraEffectsSampleWalker>("CameraEffectsSampleWalker");
+    engine::TypeRegistry::Register<CameraEffectsSampleReadout>("CameraEffectsSampleReadout");
     engine::TypeRegistry::Register<ArenaSample>("ArenaSample");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
