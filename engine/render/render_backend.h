@@ -33,6 +33,14 @@ struct CameraState {
     Vector3 lightDirection{0.0f, -1.0f, 0.0f};  ///< world direction the light travels
     Color lightColor = Color::black();          ///< colour times intensity
     Color ambient = Color::black();
+    /// The light casts shadows onto the receiving draws (a backend without shadow maps ignores it).
+    bool shadows = false;
+    float shadowStrength = 1.0f;  ///< 0 no darkening .. 1 the light wholly blocked
+    /// Linear fog from `fogStart` to `fogEnd` (distance from the camera) toward `fogColor`.
+    bool fog = false;
+    Color fogColor = Color::white();
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
 };
 
 /// One draw: a mesh, or vertices made for this frame (`geometry`: a sprite
@@ -51,6 +59,8 @@ struct DrawItem {
     int sortingOrder = 0;
     float distance = 0.0f;  ///< from the camera, for sorting
     int submesh = 0;
+    bool castShadows = false;    ///< drawn into the light's shadow map (opaque meshes only)
+    bool receiveShadows = true;  ///< darkened where the shadow map says the light is blocked
 };
 
 class RenderBackend {

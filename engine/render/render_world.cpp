@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/render_interpolation.h"
+#include "engine/render/scene_lighting.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -166,6 +167,17 @@ void RenderWorld::AddLight(Light* l) {
 void RenderWorld::RemoveLight(Light* l) {
     RemoveOne(lights_, l);
 }
+void RenderWorld::AddLighting(SceneLighting* l) {
+    RemoveOne(lightings_, l);
+    AddUnique(lightings_, l);
+}
+void RenderWorld::RemoveLighting(SceneLighting* l) {
+    RemoveOne(lightings_, l);
+}
+SceneLighting* RenderWorld::lighting() {
+    const std::vector<SceneLighting*> all = Live(lightings_);
+    return all.empty() ? nullptr : all.back();
+}
 void RenderWorld::AddInterpolator(RenderInterpolation* ri) {
     AddUnique(interpolators_, ri);
 }
@@ -268,6 +280,12 @@ std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
         if (corr)
             for (size_t i = first; i < items.size(); ++i)
                 items[i].localToWorld = corr->matrix * items[i].localToWorld;
+        // Only meshes cast (sprites, text, lines and particles are drawn for the frame and stay flat).
+        const bool casts = r->shadowCastingMode != 0;
+        for (size_t i = first; i < items.size(); ++i) {
+            items[i].castShadows = casts && items[i].mesh && !items[i].geometry;
+            items[i].receiveShadows = r->receiveShadows;
+        }
         r->MarkVisible(frame_);
         int layerOrder = SortingLayerOrder(r->sortingLayerName);
         float dist =
@@ -343,6 +361,13 @@ void RenderWorld::RenderCamera(Camera* cam) {
     st.position = RenderPoseOf(cam->transform()).position;
     st.orthographic = cam->orthographic;
     st.ambient = ambientLight;
+    if (const SceneLighting* place = lighting()) {
+        st.ambient = place->ambient();
+        st.fog = place->fogActive();
+        st.fogColor = place->fogColor;
+        st.fogStart = place->fogStart;
+        st.fogEnd = place->fogEnd;
+    }
     float strongest = 0.0f;
     for (const auto& ref : lights_.list) {
         Light* l = ref.get();
@@ -351,6 +376,8 @@ void RenderWorld::RenderCamera(Camera* cam) {
         strongest = l->intensity;
         st.lightDirection = l->transform()->rotation() * Vector3::forward();
         st.lightColor = l->color * l->intensity;
+        st.shadows = l->shadows != LightShadows::None && l->shadowStrength > 0.0f;
+        st.shadowStrength = Mathf::Clamp01(l->shadowStrength);
     }
     backend_->Draw(drawTarget, st, CollectDrawList(cam));
     NoteWrite(drawTarget);

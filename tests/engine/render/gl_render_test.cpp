@@ -56,7 +56,10 @@ protected:
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context with SDL_VIDEODRIVER=offscreen on this machine";
         world_ = std::make_unique<testing::TestWorld>();
-        backend_ = std::make_shared<GlRenderBackend>();
+        // Exact pixel counts need edges without multisampling; the tests of the look switch it on.
+        GlRenderOptions o;
+        o.msaaSamples = 0;
+        backend_ = std::make_shared<GlRenderBackend>(o);
         render_ = world_->engine().SetService(std::make_shared<RenderWorld>(backend_));
         render_->screenWidth = kSize;
         render_->screenHeight = kSize;
