@@ -361,7 +361,8 @@ void RenderWorld::RenderCamera(Camera* cam) {
     st.position = RenderPoseOf(cam->transform()).position;
     st.orthographic = cam->orthographic;
     st.ambient = ambientLight;
-    if (const SceneLighting* place = lighting()) {
+    if (SceneLighting* place = lighting()) {
+        if (place->fog && !place->fogActive()) place->WarnUnusableFog();
         st.ambient = place->ambient();
         st.fog = place->fogActive();
         st.fogColor = place->fogColor;

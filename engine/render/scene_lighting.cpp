@@ -11,11 +11,12 @@ Color SceneLighting::ambient() const {
     return Color(ambientColor.r * k, ambientColor.g * k, ambientColor.b * k, 1.0f);
 }
 
-void SceneLighting::Awake() {
+void SceneLighting::WarnUnusableFog() {
     // A fog that ends before it starts would divide by nothing in the shader: drawn without fog.
-    if (fog && !(fogEnd > fogStart))
-        log::Warn("SceneLighting on '{}': fogEnd {} is not beyond fogStart {}; no fog is drawn", name(), fogEnd,
-                  fogStart);
+    if (warned_) return;
+    warned_ = true;
+    log::Warn("SceneLighting on '{}': fogEnd {} is not beyond fogStart {}; no fog is drawn", name(), fogEnd,
+              fogStart);
 }
 
 void SceneLighting::OnEnable() {

@@ -22,10 +22,15 @@ public:
     /// Fog that can be drawn: on, with an end beyond its start.
     [[nodiscard]] bool fogActive() const { return fog && fogEnd > fogStart; }
 
-    void Awake() override;
+    /// Logs once that the fog cannot be drawn (its end is not beyond its start).
+    void WarnUnusableFog();
+
     void OnEnable() override;
     void OnDisable() override;
     static void Describe(TypeInfo& info);
+
+private:
+    bool warned_ = false;
 };
 
 }  // namespace engine
