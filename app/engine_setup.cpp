@@ -89,11 +89,12 @@ engine::GlRenderOptions GraphicsOptions() {
                 }
             };
             number("msaaSamples", o.msaaSamples);
+            number("softwareMsaaSamples", o.softwareMsaaSamples);
             number("shadowMapSize", o.shadowMapSize);
             number("shadowDistance", o.shadowDistance);
         }
     }
-    if (auto n = EnvNumber("LIFESPAN_MSAA")) o.msaaSamples = *n;
+    if (auto n = EnvNumber("LIFESPAN_MSAA")) o.msaaSamples = o.softwareMsaaSamples = *n;
     if (auto n = EnvNumber("LIFESPAN_SHADOW_MAP")) o.shadowMapSize = *n;
     return o;
 }
@@ -116,7 +117,10 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     // With a window the frames are drawn by OpenGL into it; headless keeps the null renderer.
     std::shared_ptr<engine::RenderBackend> backend;
     if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
-        auto gl = std::make_shared<engine::GlRenderBackend>(GraphicsOptions());
+        const engine::GlRenderOptions look = GraphicsOptions();
+        auto gl = std::make_shared<engine::GlRenderBackend>(look);
+        engine::log::Info("look: the 3D pass with {} samples per pixel, shadow map {} texels over {} m",
+                          gl->msaaSamples(), look.shadowMapSize, look.shadowDistance);
         gl->PrecompileShaders();
         // Timed, so that the frame-time figures can tell the backend's calls from the engine's own work.
         auto timed = std::make_shared<engine::TimedRenderBackend>(std::move(gl));

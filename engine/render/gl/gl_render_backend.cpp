@@ -3,6 +3,7 @@
 #include "engine/render/gl/gl_api.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -79,6 +80,8 @@ struct PendingClear {
 struct GlRenderBackend::Impl {
     GlRenderOptions options;
     int maxSamples = 0;
+    int samples = 0;  // of the 3D pass now
+    bool software = false;
     MsaaBuffer msaa;
     PendingClear pending;
     gl::ShadowMap shadowMap;
@@ -114,6 +117,10 @@ struct GlRenderBackend::Impl {
 
 GlRenderBackend::GlRenderBackend(GlRenderOptions options) : impl_(std::make_unique<Impl>()) {
     glGetIntegerv(GL_MAX_SAMPLES, &impl_->maxSamples);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string r = renderer ? renderer : "";
+    impl_->software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                      r.find("swrast") != std::string::npos || r.find("Software") != std::string::npos;
     SetOptions(options);
     // Something depth-comparable is always on the shadow unit: shaders that read it find a lit map.
     impl_->shadowMap.Ensure(1);
@@ -125,14 +132,19 @@ const GlRenderOptions& GlRenderBackend::options() const {
 
 void GlRenderBackend::SetOptions(const GlRenderOptions& options) {
     GlRenderOptions o = options;
-    o.msaaSamples = std::clamp(o.msaaSamples, 0, std::max(0, impl_->maxSamples));
-    if (o.msaaSamples == 1) o.msaaSamples = 0;
-    if (o.msaaSamples != options.msaaSamples && options.msaaSamples > 1)
-        log::Info("render: {} samples asked, {} given (the most this OpenGL offers)", options.msaaSamples,
-                  o.msaaSamples);
     o.shadowMapSize = std::clamp(o.shadowMapSize, 0, 8192);
     o.shadowDistance = std::max(1.0f, o.shadowDistance);
     impl_->options = o;
+    const int asked = impl_->software ? o.softwareMsaaSamples : o.msaaSamples;
+    int given = std::clamp(asked, 0, std::max(0, impl_->maxSamples));
+    if (given == 1) given = 0;
+    if (given != asked && asked > 1)
+        log::Info("render: {} samples asked, {} given (the most this OpenGL offers)", asked, given);
+    impl_->samples = given;
+}
+
+int GlRenderBackend::msaaSamples() const {
+    return impl_->samples;
 }
 
 GlRenderBackend::~GlRenderBackend() = default;
@@ -251,10 +263,10 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
     const RectInt& r = camera.pixelRect;
     // Multisampled when the pass starts from a clear of its whole area (what a camera does); a camera
     // that draws over what is there already draws straight into it.
-    const bool multisample = d.options.msaaSamples > 1 && cleared.valid && cleared.target == target &&
+    const bool multisample = d.samples > 1 && cleared.valid && cleared.target == target &&
                              cleared.area.x == r.x && cleared.area.y == r.y && cleared.area.width == r.width &&
                              cleared.area.height == r.height && r.width > 0 && r.height > 0 &&
-                             d.msaa.Ensure(w, h, d.options.msaaSamples);
+                             d.msaa.Ensure(w, h, d.samples);
     GLint targetFbo = 0;
     if (multisample) {
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &targetFbo);

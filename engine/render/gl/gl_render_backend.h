@@ -17,6 +17,9 @@ namespace engine {
 struct GlRenderOptions {
     /// Samples per pixel of the 3D pass (resolved before post effects and UI); 0 or 1: none.
     int msaaSamples = 4;
+    /// The same on a software rasteriser (Mesa's llvmpipe, softpipe, swrast), where every sample
+    /// is paid for by the CPU.
+    int softwareMsaaSamples = 0;
     /// Side of the directional light's shadow map in texels; 0: no shadows.
     int shadowMapSize = 1024;
     /// How far from the camera (view depth) shadows are drawn; they fade out towards it.
@@ -63,6 +66,8 @@ public:
     [[nodiscard]] const GlRenderOptions& options() const;
     /// New settings, used from the next draw (sample counts above what GL offers are lowered to it).
     void SetOptions(const GlRenderOptions& options);
+    /// Samples per pixel the 3D pass is drawn with now (0: not multisampled).
+    [[nodiscard]] int msaaSamples() const;
     /// Drops every compiled shader (they are loaded again on their next use).
     void ReloadShaders();
     /// Compiles now every shader file of the shader folder, so that the first

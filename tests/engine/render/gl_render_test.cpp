@@ -60,7 +60,7 @@ protected:
         world_ = std::make_unique<testing::TestWorld>();
         // Exact pixel counts need edges without multisampling; the tests of the look switch it on.
         GlRenderOptions o;
-        o.msaaSamples = 0;
+        o.msaaSamples = o.softwareMsaaSamples = 0;
         backend_ = std::make_shared<GlRenderBackend>(o);
         render_ = world_->engine().SetService(std::make_shared<RenderWorld>(backend_));
         render_->screenWidth = kSize;
@@ -718,9 +718,10 @@ TEST_F(GlRender, MultisamplingSmoothsAnEdgeThatIsSteppedWithoutIt) {
     EXPECT_EQ(between(), 0) << "without multisampling every pixel is inside or outside";
     EXPECT_EQ(backend_->stats().frameResolves, 0);
     GlRenderOptions o4 = backend_->options();
-    o4.msaaSamples = 4;
+    o4.msaaSamples = o4.softwareMsaaSamples = 4;
     backend_->SetOptions(o4);
     world_->Step();
+    EXPECT_EQ(backend_->msaaSamples(), 4);
     EXPECT_EQ(backend_->stats().frameResolves, 1);
     EXPECT_GT(between(), 40) << "with four samples the edge pixels are partly covered";
     EXPECT_PIXEL(Pixel(32, 32), Color32(255, 255, 255));
