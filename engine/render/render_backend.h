@@ -20,6 +20,16 @@ class Mesh;
 class Renderer;
 class Texture;
 
+/// A point light as a camera draws with it.
+struct PointLightState {
+    Vector3 position;
+    Color color = Color::black();  ///< colour times intensity
+    float range = 0.0f;            ///< nothing is lit beyond it
+};
+
+/// Point lights a draw is lit by at most (the nearest the camera that it sees).
+constexpr int kMaxPointLights = 4;
+
 /// What a camera draws with.
 struct CameraState {
     Ref<Camera> camera;
@@ -41,6 +51,8 @@ struct CameraState {
     Color fogColor = Color::white();
     float fogStart = 0.0f;
     float fogEnd = 0.0f;
+    /// Enabled point lights whose reach the camera sees, nearest first, at most kMaxPointLights.
+    std::vector<PointLightState> pointLights;
 };
 
 /// One draw: a mesh, or vertices made for this frame (`geometry`: a sprite

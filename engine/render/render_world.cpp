@@ -380,6 +380,23 @@ void RenderWorld::RenderCamera(Camera* cam) {
         st.shadows = l->shadows != LightShadows::None && l->shadowStrength > 0.0f;
         st.shadowStrength = Mathf::Clamp01(l->shadowStrength);
     }
+    // The point lights nearest the camera among those reaching into its view.
+    const Matrix4x4 viewProj = st.projection * st.view;
+    for (const auto& ref : lights_.list) {
+        Light* l = ref.get();
+        if (!l || l->type != LightType::Point || !l->isActiveAndEnabled() || l->range <= 0.0f ||
+            l->intensity <= 0.0f)
+            continue;
+        const Vector3 at = RenderPoseOf(l->transform()).position;
+        if (!InFrustum(viewProj, Bounds(at, Vector3::one() * (2.0f * l->range)))) continue;
+        st.pointLights.push_back({at, l->color * l->intensity, l->range});
+    }
+    std::stable_sort(st.pointLights.begin(), st.pointLights.end(),
+                     [&](const PointLightState& a, const PointLightState& b) {
+                         return (a.position - st.position).sqrMagnitude() < (b.position - st.position).sqrMagnitude();
+                     });
+    if (st.pointLights.size() > static_cast<size_t>(kMaxPointLights))
+        st.pointLights.resize(static_cast<size_t>(kMaxPointLights));
     backend_->Draw(drawTarget, st, CollectDrawList(cam));
     NoteWrite(drawTarget);
 

@@ -1,6 +1,6 @@
 // Lit colour: one directional light (Lambert, blocked where the shadow map
-// says so) plus ambient, times _Color, the vertex and instance colours and
-// _MainTex; then the fog.
+// says so), the nearest point lights and ambient, times _Color, the vertex
+// and instance colours and _MainTex; then the fog.
 //! blend off
 //! zwrite on
 //! cull back
@@ -30,6 +30,7 @@ void main() {
     vec3 n = normalize(v_Normal);
     float diffuse = max(dot(n, -u_LightDir), 0.0) * ShadowLight(v_World, n);
     vec4 albedo = _Color * v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
-    o_Color = vec4(ApplyFog(albedo.rgb * (u_Ambient + u_LightColor * diffuse), v_World), albedo.a);
+    vec3 light = u_Ambient + u_LightColor * diffuse + PointLights(v_World, n);
+    o_Color = vec4(ApplyFog(albedo.rgb * light, v_World), albedo.a);
 }
 #endif

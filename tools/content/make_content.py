@@ -399,6 +399,7 @@ def effects():
             text("Text", "THE END", (0, 0.42, END_AHEAD - 0.08), 0.032, (0.2, 0.2, 0.2, 1)),
             mesh("Pole", "cylinder", "metal", (0.5, 0.6, END_AHEAD), (0.03, 0.6, 0.03)),
             mesh("Flag", "cube", "flag", (0.68, 1.05, END_AHEAD), (0.34, 0.2, 0.02)),
+            END_GLOW,
         ]}))
 
 
@@ -575,7 +576,16 @@ def course_item(kind, k, z):
     return {"name": f"Pickup{k:02d}", "position": [0, PICKUP_Y, z], "children": [
         mesh("Shape", "sphere", "pickup", (0, 0, 0), (0.5, 0.5, 0.5)),
         {"name": "Hit", "tag": "item",
-         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 0.7, 0.9]}]}]}
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 0.7, 0.9]}]},
+        PICKUP_GLOW]}
+
+
+# Point lights: a warm glow over each pick-up of a level's course (its light reaches down to the
+# road under it) and a candle-coloured light before the headstone of the end marker.
+PICKUP_GLOW = {"name": "GlowLight", "components": [
+    {"type": "Light", "lightType": "Point", "color": [1, 0.85, 0.4, 1], "intensity": 1.5, "range": 4.5}]}
+END_GLOW = {"name": "GlowLight", "position": [0, 1.0, 1.0], "components": [
+    {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.55, 1], "intensity": 1.0, "range": 3}]}
 
 
 def belly(bx, by, bz):

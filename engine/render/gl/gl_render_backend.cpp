@@ -228,6 +228,19 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
         fu.fogParams[2] = 1.0f;
     }
 
+    fu.pointLightCount = std::min(static_cast<int>(camera.pointLights.size()), kMaxPointLights);
+    for (int i = 0; i < fu.pointLightCount; ++i) {
+        const PointLightState& l = camera.pointLights[static_cast<size_t>(i)];
+        float* v = fu.pointLights + i * 8;
+        v[0] = l.position.x;
+        v[1] = l.position.y;
+        v[2] = l.position.z;
+        v[3] = std::max(l.range, 1e-3f);
+        v[4] = l.color.r;
+        v[5] = l.color.g;
+        v[6] = l.color.b;
+        v[7] = 1.0f;
+    }
     // The light's view first, into the shadow map, while no target is bound.
     const int casters = camera.shadows && d.options.shadowMapSize > 0 && !camera.orthographic
                             ? d.batcher.casterCount()

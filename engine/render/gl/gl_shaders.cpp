@@ -67,6 +67,21 @@ float ShadowLight(vec3 world, vec3 normal) {
     float edge = clamp((length(world - u_CameraPos) - 0.8 * fade) / (0.2 * fade), 0.0, 1.0);
     return 1.0 - u_ShadowParams.x * (1.0 - mix(lit, 1.0, edge));
 }
+uniform vec4 u_PointLights[8];
+uniform int u_PointLightCount;
+// The point lights' diffuse light at a point: each fades to nothing at its range.
+vec3 PointLights(vec3 world, vec3 normal) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= u_PointLightCount) break;
+        vec4 at = u_PointLights[2 * i];
+        vec3 toLight = at.xyz - world;
+        float d = length(toLight);
+        float fade = clamp(1.0 - d / at.w, 0.0, 1.0);
+        sum += u_PointLights[2 * i + 1].rgb * (fade * fade) * max(dot(normal, toLight / max(d, 1e-4)), 0.0);
+    }
+    return sum;
+}
 vec3 ApplyFog(vec3 color, vec3 world) {
     if (u_FogParams.z < 0.5) return color;
     float f = clamp((length(world - u_CameraPos) - u_FogParams.x) * u_FogParams.y, 0.0, 1.0);
@@ -268,6 +283,8 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass
     p.uShadowReceive = glGetUniformLocation(prog, "u_ShadowReceive");
     p.uFogColor = glGetUniformLocation(prog, "u_FogColor");
     p.uFogParams = glGetUniformLocation(prog, "u_FogParams");
+    p.uPointLights = glGetUniformLocation(prog, "u_PointLights");
+    p.uPointLightCount = glGetUniformLocation(prog, "u_PointLightCount");
     glUseProgram(prog);
     if (const GLint shadowMap = glGetUniformLocation(prog, "u_ShadowMap"); shadowMap >= 0)
         glUniform1i(shadowMap, kShadowUnit);

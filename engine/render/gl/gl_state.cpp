@@ -113,6 +113,9 @@ void GlState::UsePass(const PassProgram& p, const FrameUniforms& fu) {
     if (p.uShadowParams >= 0) glUniform4fv(p.uShadowParams, 1, fu.shadowParams);
     if (p.uFogColor >= 0) glUniform3f(p.uFogColor, fu.fogColor.r, fu.fogColor.g, fu.fogColor.b);
     if (p.uFogParams >= 0) glUniform3fv(p.uFogParams, 1, fu.fogParams);
+    if (p.uPointLightCount >= 0) glUniform1i(p.uPointLightCount, fu.pointLightCount);
+    if (p.uPointLights >= 0 && fu.pointLightCount > 0)
+        glUniform4fv(p.uPointLights, 2 * fu.pointLightCount, fu.pointLights);
 }
 
 void GlState::SetReceive(PassProgram& p, bool receive) {

@@ -244,6 +244,30 @@ TEST_F(RenderFixture, SceneLightingSetsAmbientAndFogAndMeshesCastUnlessSwitchedO
     EXPECT_EQ(capture.Count("is not beyond fogStart"), 1u);
 }
 
+TEST_F(RenderFixture, ADrawIsLitByTheFourNearestPointLightsTheCameraSees) {
+    Cube("cube", {0, 0, 0}, &opaque);
+    auto bulb = [&](const char* name, Vector3 at) {
+        auto* o = w.Create(name);
+        o->transform()->SetPosition(at);
+        auto* l = o->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->range = 2.0f;
+        return l;
+    };
+    // The camera stands at z = -10 looking along +z.
+    for (int i = 0; i < 6; ++i)
+        bulb(("bulb" + std::to_string(i)).c_str(), {0, 0, static_cast<float>(5 - 2 * i)});
+    bulb("behind", {0, 0, -20});
+    bulb("off", {0, 0, -6})->SetEnabled(false);
+    w.Step();
+    const auto& st = RenderWorld::Current()->nullBackend()->stats();
+    ASSERT_FALSE(st.lastFrame.empty());
+    const auto& lights = st.lastFrame.front().look.pointLights;
+    ASSERT_EQ(lights.size(), static_cast<size_t>(kMaxPointLights));
+    for (size_t i = 0; i < lights.size(); ++i)
+        EXPECT_FLOAT_EQ(lights[i].position.z, -5.0f + 2.0f * static_cast<float>(i)) << "nearest first";
+}
+
 TEST(ParticleSystem, EmissionCountsOverTime) {
     TestWorld w;  // 0.02 s frames
     auto* ps = w.Create("fx")->AddComponent<ParticleSystem>();

@@ -748,5 +748,28 @@ TEST_F(GlRender, FogBlendsTowardsItsColourWithDistanceAsConfigured) {
     EXPECT_PIXEL(Pixel(48, 32), Color32(255, 0, 0));
 }
 
+TEST_F(GlRender, APointLightBrightensWhatIsWithinItsRange) {
+    Camera* cam = MakeCamera();
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+    render_->ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    MakeMesh(PrimitiveType::Plane, MakeMaterial("Standard", Color(1, 1, 1, 1)));
+    SceneObject* bulb = world_->Create("bulb");
+    bulb->transform()->SetPosition({2, 1, 0});
+    auto* light = bulb->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->color = Color(1, 0, 0, 1);
+    light->intensity = 2.0f;
+    light->range = 3.0f;
+    world_->Step();
+    const Color32 under = Pixel(32 + 11, 32), far = Pixel(32 - 16, 32);
+    EXPECT_GT(under.r, 150) << "straight under the light: (1 - 1/3)^2 x 2 of red over the ambient";
+    EXPECT_NEAR(under.g, 51, 3);
+    EXPECT_PIXEL(far, Color32(51, 51, 51));  // five away: out of its range
+    light->SetEnabled(false);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32 + 11, 32), Color32(51, 51, 51));
+}
+
 }  // namespace
 }  // namespace engine
