@@ -32,6 +32,9 @@ struct LaunchOptions {
     int windowWidth = 0;
     int windowHeight = 0;
     std::string logFile;
+    /// --layout: the template to lay out (an authoring command; nothing is played).
+    std::string layout;
+    std::string layoutOut;
 };
 
 /// Limits of the numeric flags, stated in their error messages.

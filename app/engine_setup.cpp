@@ -28,6 +28,7 @@
 #include "game/register_types.h"
 #include "net/register_types.h"
 #include "params/register_types.h"
+#include "tiles/register_types.h"
 #include "ui/register_types.h"
 #include "util/register_types.h"
 
@@ -49,6 +50,7 @@ void RegisterAllTypes() {
     RegisterUiKitTypes();
     RegisterAudioKitTypes();
     RegisterGameTypes();
+    RegisterTilesTypes();
     RegisterAppTypes();
 }
 
