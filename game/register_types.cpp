@@ -1,6 +1,7 @@
 #include "game/register_types.h"
 
 #include "audio/register_types.h"
+#include "components/level_play_state.h"
 #include "components/register_types.h"
 #include "engine/core/type_info_impl.h"
 #include "game/bar_slow_change.h"
@@ -24,6 +25,8 @@
 
 void RegisterGameTypes() {
     RegisterComponentsTypes();
+    // The steering components stand still while the level flow says play is stopped.
+    LevelPlayState::SetQuery(&LevelInfoConfig::IsLevelStoped);
     // The game scene carries the sound-effect service, the music and the mute button.
     RegisterAudioKitTypes();
     engine::TypeRegistry::Register<EventSender>("EventSender");
