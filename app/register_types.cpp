@@ -8,6 +8,7 @@
 #include "app/samples/ui_scroll_sample.h"
 #include "app/samples/net_console_sample.h"
 #include "app/samples/toolkit_base_sample.h"
+#include "app/samples/tiles_sample.h"
 #include "app/scene_change.h"
 #include "app/title_screen.h"
 #include "core/compment_helper.h"
@@ -35,6 +36,9 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<UiButtonsSampleGreyer>("UiButtonsSampleGreyer");
     engine::TypeRegistry::Register<UiButtonsSampleSwing>("UiButtonsSampleSwing");
     engine::TypeRegistry::Register<UiScrollSampleList>("UiScrollSampleList");
+    engine::TypeRegistry::Register<TileSampleBoard>("TileSampleBoard");
+    engine::TypeRegistry::Register<LayoutSampleReplay>("LayoutSampleReplay");
+    engine::TypeRegistry::Register<LevelPropsSample>("LevelPropsSample");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;
