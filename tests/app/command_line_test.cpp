@@ -188,7 +188,7 @@ TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
                              "--data-dir DIR", "--resources DIR", "--scene NAME", "--level N",
                              "--taps F1,F2,...", "--trace", "--screenshot FILE", "--screenshot-frames F1,F2,...",
                              "--frame-stats", "--window WxH", "--log-file FILE", "--check-resources",
-                             "--version", "--help, -h"})
+                             "--layout TEMPLATE", "--layout-out FILE", "--version", "--help, -h"})
         EXPECT_NE(help.find(std::string("  ") + flag), std::string::npos) << flag;
     // ...with the ranges the parser checks...
     for (const char* range : {"(N: 1-100000)", "(N: 0-100000000)", "(S: from 0.001 to 1)", "(N: 1-1000000)",
@@ -207,5 +207,5 @@ TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
         Parse({flag}, &err);
         EXPECT_EQ(err.find("unknown flag"), std::string::npos) << flag;
     }
-    EXPECT_EQ(flags, 19);
+    EXPECT_EQ(flags, 21);
 }
