@@ -1,5 +1,8 @@
 #include "app/register_types.h"
 
+#include "app/camera_adjust.h"
+#include "app/camera_controller.h"
+#include "app/camera_ctro.h"
 #include "app/logo_splash.h"
 #include "app/samples/audio_sample.h"
 #include "app/samples/gallery_sample.h"
@@ -10,6 +13,7 @@
 #include "app/samples/toolkit_base_sample.h"
 #include "app/samples/tiles_sample.h"
 #include "app/scene_change.h"
+#include "app/scene_view_camera_proxy.h"
 #include "app/title_screen.h"
 #include "core/compment_helper.h"
 #include "engine/core/scene_object.h"
@@ -39,6 +43,10 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<TileSampleBoard>("TileSampleBoard");
     engine::TypeRegistry::Register<LayoutSampleReplay>("LayoutSampleReplay");
     engine::TypeRegistry::Register<LevelPropsSample>("LevelPropsSample");
+    engine::TypeRegistry::Register<CameraController>("CameraController");
+    engine::TypeRegistry::Register<CameraAdjust>("CameraAdjust");
+    engine::TypeRegistry::Register<CameraCtro>("CameraCtro");
+    engine::TypeRegistry::Register<SceneViewCameraProxy>("SceneViewCameraProxy");
     CompmentHelper::SetSceneChangeStarter([](engine::SceneObject& obj, const std::string& sceneName) {
         // A switch already under way on this object keeps its own scene name.
         if (obj.GetComponent<SceneChange>()) return;
