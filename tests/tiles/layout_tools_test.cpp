@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -302,6 +306,61 @@ TEST_F(LayoutToolsTest, AuthoringCommandRefusesBrokenDocuments) {
         ASSERT_FALSE(r.errors.empty()) << c.text;
         EXPECT_NE(r.errors.front().find(c.error), std::string::npos) << r.errors.front();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Children that come with a nested template have no node of their own: their new
+// places go into the template node's overrides, and a second run changes nothing.
+TEST(TemplateLayout, ChildrenOfANestedTemplateAreWrittenAsOverrides) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("lifespan-layout-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "parts");
+    std::ofstream(root / "parts/pair.json")
+        << R"({"kind": "template", "root": {"name": "pair", "children": [{"name": "A"}, {"name": "B"}]}})";
+    {
+        engine::testing::TestWorld world(engine::testing::TestWorldOptions{0.02f, 0.02f, root.string()});
+        RegisterComponentsTypes();
+        RegisterTilesTypes();
+        const std::string in = R"({
+  "kind": "template",
+  "root": {
+    "name": "Holder",
+    "children": [
+      {
+        "template": "parts/pair",
+        "components": [
+          {
+            "type": "SmartSetPos",
+            "XposOffset": 2
+          }
+        ],
+        "children": [
+          {
+            "name": "C"
+          }
+        ]
+      }
+    ]
+  }
+}
+)";
+        LayoutResult r = LayoutDocumentText("holder.json", in);
+        ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
+        auto doc = nlohmann::ordered_json::parse(r.text);
+        const auto& node = doc["root"]["children"][0];
+        EXPECT_EQ(node["overrides"]["B"]["position"], nlohmann::ordered_json::parse("[2, 0, 0]"));
+        EXPECT_FALSE(node["overrides"].contains("A"));  // not moved
+        EXPECT_EQ(node["children"][0]["position"], nlohmann::ordered_json::parse("[4, 0, 0]"));
+        LayoutResult again = LayoutDocumentText("holder.json", r.text);
+        ASSERT_TRUE(again.ok);
+        EXPECT_EQ(again.text, r.text);
+        EXPECT_EQ(again.objectsChanged, 0);
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace
