@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/gl/gl_render_backend.h"
+
 namespace engine {
 class Engine;
 class SdlPlatform;
@@ -21,6 +23,9 @@ std::string StartSceneName();
 /// The game scene named in settings/app.json ("Game" when the file says nothing):
 /// where scripted runs start and where their frames and steps are counted from.
 std::string GameSceneName();
+/// The window's look (multisampling, shadow map) from settings/graphics.json, with
+/// LIFESPAN_MSAA and LIFESPAN_SHADOW_MAP in the environment overriding it.
+engine::GlRenderOptions GraphicsOptions();
 /// Makes the window a service of the engine (the input and render modules find
 /// it there); the screen size follows the window.
 void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window);
