@@ -106,13 +106,7 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     engine::SceneManager::Install(engine);
     engine::InstallPhysics(engine);
     // The window's mouse, touches and keys, unless a script plays (taps, the built-in player).
-    if (!input && !headless) {
-        if (engine::SdlPlatform* window = engine.GetService<engine::SdlPlatform>()) {
-            auto sdl = std::make_shared<engine::SdlInput>();
-            window->SetEventSink([sdl](const engine::PlatformEvent& e) { sdl->Push(e); });
-            input = std::move(sdl);
-        }
-    }
+    if (!input && !headless) input = MakeWindowInput(engine);
     engine::InstallInput(engine, input ? std::move(input) : std::make_shared<engine::NullInput>());
     // With a window the frames are drawn by OpenGL into it; headless keeps the null renderer.
     std::shared_ptr<engine::RenderBackend> backend;
@@ -137,6 +131,14 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     // No Android here: effects handed to the sound pool play through the engine's audio.
     InstallEngineSoundPool(engine);
     engine::InstallAnim(engine);
+}
+
+std::shared_ptr<engine::InputBackend> MakeWindowInput(engine::Engine& engine) {
+    engine::SdlPlatform* window = engine.GetService<engine::SdlPlatform>();
+    if (!window) return nullptr;
+    auto sdl = std::make_shared<engine::SdlInput>();
+    window->SetEventSink([sdl](const engine::PlatformEvent& e) { sdl->Push(e); });
+    return sdl;
 }
 
 namespace {

@@ -16,6 +16,8 @@ void RegisterAllTypes();
 /// `input` replaces the null input backend (scripted taps, the built-in player).
 void InstallModules(engine::Engine& engine, bool headless,
                     std::shared_ptr<engine::InputBackend> input = nullptr);
+/// The input of the engine's window (SDL events); null when the engine has no window.
+std::shared_ptr<engine::InputBackend> MakeWindowInput(engine::Engine& engine);
 /// The start scene named in settings/app.json ("Start" when the file says nothing).
 std::string StartSceneName();
 /// The game scene named in settings/app.json ("Game" when the file says nothing):

@@ -59,4 +59,5 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<RetryButtonUI>("RetryButtonUI");
     engine::TypeRegistry::Register<RecountUI>("RecountUI");
     RegisterLevelPrefabConfigAsset();
+    InstallGameLevelLink();
 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <typeindex>
 
+#include "engine/core/debug_draw.h"
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
@@ -11,6 +12,8 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/render_interpolation.h"
 #include "engine/render/scene_lighting.h"
@@ -397,7 +400,10 @@ void RenderWorld::RenderCamera(Camera* cam) {
                      });
     if (st.pointLights.size() > static_cast<size_t>(kMaxPointLights))
         st.pointLights.resize(static_cast<size_t>(kMaxPointLights));
-    backend_->Draw(drawTarget, st, CollectDrawList(cam));
+    std::vector<DrawItem> drawList = CollectDrawList(cam);
+    // The debug overlay goes on the screen's cameras, over what they see.
+    if (DebugDraw::enabled() && !finalTarget) AppendDebugDraws(drawList, st.position);
+    backend_->Draw(drawTarget, st, drawList);
     NoteWrite(drawTarget);
 
     if (!effects.empty()) {
@@ -435,6 +441,52 @@ void RenderWorld::RenderCamera(Camera* cam) {
     }
     SetActiveTarget(prevActive);
     SetCurrentCamera(prevCam);
+}
+
+void RenderWorld::AppendDebugDraws(std::vector<DrawItem>& items, Vector3 viewer) {
+    const std::vector<DebugLine>& lines = DebugDraw::Lines();
+    const std::vector<DebugShape>& shapes = DebugDraw::Shapes();
+    if (lines.empty() && shapes.empty()) return;
+    if (!debugMaterial_) {
+        Shader* shader = Shader::Find("Unlit/Color");
+        if (!shader) return;
+        debugMaterial_ = OwnRuntimeAsset(std::make_unique<Material>(shader));
+    }
+    Material* mat = debugMaterial_.get();
+    for (const DebugShape& sh : shapes) {
+        DrawItem d;
+        d.mesh = Mesh::Primitive(sh.kind == DebugShape::Kind::Sphere ? PrimitiveType::Sphere : PrimitiveType::Cube);
+        d.material = mat;
+        d.color = sh.color;
+        d.localToWorld = Matrix4x4::TRS(sh.center, Quaternion::identity(), sh.size);
+        d.queue = RenderQueue::Overlay;
+        items.push_back(d);
+    }
+    if (lines.empty()) return;
+    // Each line a thin quad turned towards the viewer, all in one draw.
+    Geometry& g = FrameGeometry();
+    for (const DebugLine& l : lines) {
+        Vector3 along = l.end - l.start;
+        Vector3 side = Vector3::Cross(along, viewer - l.start);
+        if (side.sqrMagnitude() < 1e-12f) continue;
+        const float halfWidth = 0.0022f * std::max(1.0f, (viewer - l.start).magnitude());
+        side = side.normalized() * halfWidth;
+        const int base = static_cast<int>(g.vertices.size());
+        for (Vector3 p : {l.start - side, l.start + side, l.end + side, l.end - side}) {
+            g.vertices.push_back(p);
+            g.uv.emplace_back(0.0f, 0.0f);
+            g.colors.push_back(l.color);
+        }
+        for (int k : {0, 1, 2, 0, 2, 3})
+            g.indices.push_back(base + k);
+    }
+    if (g.empty()) return;
+    DrawItem d;
+    d.geometry = &g;
+    d.material = mat;
+    d.localToWorld = Matrix4x4::identity();
+    d.queue = RenderQueue::Overlay;
+    items.push_back(d);
 }
 
 Geometry& RenderWorld::FrameGeometry() {

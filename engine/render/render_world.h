@@ -18,6 +18,7 @@ class Engine;
 class Camera;
 class Renderer;
 class Light;
+class Material;
 class RenderInterpolation;
 class SceneLighting;
 class NullRenderBackend;
@@ -124,6 +125,9 @@ public:
 
 private:
     static void KeepAsset(std::unique_ptr<Asset> asset);
+    /// The debug overlay's lines and filled shapes, when it is on.
+    void AppendDebugDraws(std::vector<DrawItem>& items, Vector3 viewer);
+    Ref<Material> debugMaterial_;
     struct PoolEntry {
         std::unique_ptr<RenderTexture> rt;
         bool inUse = false;
