@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -772,16 +773,20 @@ TEST(SettingsStoreProcesses, WriteWaitsForAShortLock) {
     auto s = SettingsStore::OpenFile(path);  // default timeout of 2 s
     LockHolder holder(path);
     ASSERT_TRUE(holder.WaitLocked());
+    // The write must end after the other process began to let go. (Timing the write alone flaked on a
+    // loaded machine: this thread could be held up past the releaser's sleep before the write began.)
+    std::atomic<Clock::rep> releaseBegan{0};
     std::thread releaser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        releaseBegan = Clock::now().time_since_epoch().count();
         EXPECT_EQ(holder.Release(), 0);
     });
     log::Capture cap;
-    auto start = Clock::now();
     s->SetInt("k", 1);
-    long waited = MillisSince(start);
+    const Clock::rep writeEnded = Clock::now().time_since_epoch().count();
     releaser.join();
-    EXPECT_GE(waited, 100) << "the write had to wait for the other process";
+    EXPECT_NE(releaseBegan.load(), 0);
+    EXPECT_GE(writeEnded, releaseBegan.load()) << "the write had to wait for the other process";
     EXPECT_FALSE(cap.Contains("settings store"));
     EXPECT_EQ(s->GetInt("k"), 1);
     EXPECT_EQ(s->GetInt("holder"), 1);
