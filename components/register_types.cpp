@@ -1,5 +1,7 @@
 #include "components/register_types.h"
 
+#include "ai/register_types.h"
+
 #include "components/auto_lock_distance.h"
 #include "components/auto_move.h"
 #include "components/auto_move_3d.h"
@@ -12,6 +14,7 @@
 #include "components/look_components.h"
 #include "components/lr_steering.h"
 #include "components/object_gen_delay.h"
+#include "components/obstacle_gadgets.h"
 #include "components/rail_control.h"
 #include "engine/core/type_info_impl.h"
 
@@ -44,4 +47,15 @@ void RegisterComponentsTypes() {
     engine::TypeRegistry::Register<AutoHero>("AutoHero");
     engine::TypeRegistry::Register<AutoDanceHero>("AutoDanceHero");
     engine::TypeRegistry::Register<AutoMoveHero>("AutoMoveHero");
+    // The obstacle gadgets reach the AI kit's fighters (the saw contact).
+    RegisterAiTypes();
+    engine::TypeRegistry::Register<BigHamer>("BigHamer");
+    engine::TypeRegistry::Register<MoveHamer>("MoveHamer");
+    engine::TypeRegistry::Register<TripodLeg>("TripodLeg");
+    engine::TypeRegistry::Register<TripodLegManager>("TripodLegManager");
+    engine::TypeRegistry::Register<touchSawTrigger>("touchSawTrigger");
+    engine::TypeRegistry::Register<ChangePosToPrefab>("ChangePosToPrefab");
+    engine::TypeRegistry::Register<RandRetainChilds>("RandRetainChilds");
+    engine::TypeRegistry::Register<WheelMark>("WheelMark");
+    engine::TypeRegistry::Register<wheelMesh>("wheelMesh");
 }

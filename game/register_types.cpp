@@ -82,4 +82,5 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<LevelIland>("LevelIland");
     engine::TypeRegistry::Register<PathObjectCreator>("PathObjectCreator");
     engine::TypeRegistry::Register<DirGizmo>("DirGizmo");
+    InstallGameLevelLink();
 }

@@ -25,7 +25,10 @@ using engine::Vector3;
 class Cameras : public ::testing::Test {
 protected:
     Cameras() { AppConfig::Reset(); }
-    ~Cameras() override { AppConfig::Reset(); }
+    ~Cameras() override {
+        AppConfig::Reset();
+        engine::Application::targetFrameRate = -1;
+    }
     engine::Camera* MainCamera(bool orthographic, float size = 6.4f) {
         engine::SceneObject* o = world.Create("Main Camera");
         o->tag = "MainCamera";
@@ -87,6 +90,7 @@ TEST(CameraFitting, ControllerPublishesTheScreenAndKeepsTheDesignWidth) {
         EXPECT_FLOAT_EQ(fit->cameraSizeWidth(), 2 * aspect * h);
     }
     AppConfig::Reset();
+    engine::Application::targetFrameRate = -1;
 }
 
 TEST_F(Cameras, ControllerSetsTheScalerToMatchByWidth) {
