@@ -644,6 +644,10 @@ int LifespanMain(int argc, char** argv) {
         return 2;
     }
     const std::string root = ResourceRoot(opt);
+    if (!opt.layoutOut.empty() && opt.layout.empty()) {
+        std::fprintf(stderr, "lifespan: --layout-out needs --layout TEMPLATE to name what to lay out\n");
+        return 2;
+    }
     if (!opt.layout.empty()) return LayoutTemplate(opt, root);
     if (opt.checkResources) return fs::is_directory(root) ? CheckResources(root) : CheckStart(opt, root);
     if (int bad = CheckStart(opt, root)) return bad;

@@ -5,16 +5,11 @@
 #include "engine/core/transform.h"
 #include "tiles/gizmos_point.h"
 
-void DirGizmo::LateUpdate() {
-    if (engine::DebugDraw::enabled()) DrawGizmos();
-}
-
-void DirGizmo::DrawGizmos() const {
-    if (!engine::DebugDraw::enabled()) return;
+void DirGizmo::OnDrawGizmos() {
     const engine::Transform* t = transform();
     const engine::Vector3 at = t->position();
     engine::Gizmos::color = engine::Color(1, 0, 0, 1);
-    engine::Gizmos::DrawWireSphere(at, 0.05f);
+    engine::Gizmos::DrawSphere(at, 0.05f);
     engine::Gizmos::DrawLine(at, at + t->forward());
 }
 

@@ -11,9 +11,9 @@ class Transform;
 
 class DirGizmo : public engine::Behaviour {
 public:
-    void LateUpdate() override;
-    /// A red sphere of radius 0.05 at the object and a line of length 1 along its forward.
-    void DrawGizmos() const;
+    /// A red sphere of radius 0.05 at the object and a line of length 1 along its
+    /// forward (the engine calls this only while the debug overlay is on).
+    void OnDrawGizmos() override;
 };
 
 class GizmosHelper {

@@ -65,7 +65,6 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<RetryButtonUI>("RetryButtonUI");
     engine::TypeRegistry::Register<RecountUI>("RecountUI");
     RegisterLevelPrefabConfigAsset();
-    InstallGameLevelLink();
     // Level props and markers; the gizmo marks come from the tile kit.
     RegisterTilesTypes();
     engine::TypeRegistry::Register<GameResConfigManager>("GameResConfigManager");
@@ -83,4 +82,5 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<LevelIland>("LevelIland");
     engine::TypeRegistry::Register<PathObjectCreator>("PathObjectCreator");
     engine::TypeRegistry::Register<DirGizmo>("DirGizmo");
+    InstallGameLevelLink();
 }

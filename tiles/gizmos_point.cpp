@@ -8,18 +8,13 @@
 
 GizmosPoint::GizmosPoint() : Color(RandomHelper::RandColor()) {}
 
-void GizmosPoint::LateUpdate() {
-    if (engine::DebugDraw::enabled()) DrawGizmos();
-}
-
-void GizmosPoint::DrawGizmos() const {
-    if (!engine::DebugDraw::enabled()) return;
+void GizmosPoint::OnDrawGizmos() {
     const engine::Vector3 at = transform()->position();
     engine::Gizmos::color = Color;
     if (Type == GizmosPointType::Sphere)
-        engine::Gizmos::DrawWireSphere(at, Size.x);
+        engine::Gizmos::DrawSphere(at, Size.x);
     else
-        engine::Gizmos::DrawWireCube(at, Size);
+        engine::Gizmos::DrawCube(at, Size);
 }
 
 void GizmosPoint::Describe(engine::TypeInfo& info) {

@@ -1,6 +1,6 @@
 #pragma once
 // A point marked in the developer view: with the debug overlay on it draws a
-// wire sphere or box at its position in its colour.
+// sphere or a box at its position in its colour.
 #include "engine/core/component.h"
 #include "engine/core/math/math.h"
 
@@ -15,9 +15,8 @@ public:
     GizmosPointType Type = GizmosPointType::Sphere;
     engine::Vector3 Size = engine::Vector3(0.3f, 0.3f, 0.3f);
 
-    void LateUpdate() override;
-    /// Records the mark into the debug overlay (nothing while it is off).
-    void DrawGizmos() const;
+    /// The mark, in the debug overlay (the engine calls this only while the overlay is on).
+    void OnDrawGizmos() override;
 
     static void Describe(engine::TypeInfo& info);
 };

@@ -1,6 +1,7 @@
 #include "tiles/path_string.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/anim/tween_path.h"
 #include "engine/core/log.h"
@@ -10,9 +11,14 @@
 
 std::string ShortFloatText(float v) {
     if (v == 0.0f) v = 0.0f;  // no "-0"
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    // The fewest significant digits that read back as the same float (not every
+    // standard library offers to_chars for floats).
+    char buf[48];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
 }
 
 std::string PathString::BuildPathString() const {

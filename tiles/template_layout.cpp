@@ -148,7 +148,9 @@ public:
 
     // `node` is the object's own JSON node.
     void WriteObject(const engine::SceneObject* obj, ojson& node) {
-        if (WritePlacement(obj, node) | WriteComponents(obj, node)) ++changed;
+        const bool placed = WritePlacement(obj, node);
+        const bool set = WriteComponents(obj, node);
+        if (placed || set) ++changed;
         WriteChildren(obj, node);
     }
 
@@ -226,7 +228,9 @@ private:
     // changes go into the template node's overrides, under its path.
     void WriteInherited(const engine::SceneObject* obj, ojson& owner, const std::string& path) {
         ojson probe = ojson::object();
-        if (WritePlacement(obj, probe) | WriteComponents(obj, probe)) {
+        const bool placed = WritePlacement(obj, probe);
+        const bool set = WriteComponents(obj, probe);
+        if (placed || set) {
             ++changed;
             if (!owner.contains("overrides")) InsertKey(owner, "overrides", ojson::object(), {"children"});
             ojson& ov = owner["overrides"][path];

@@ -193,6 +193,7 @@ TEST_F(LevelProps, GizmoMarksDrawOnlyWithTheOverlayOn) {
     world().Create("dir")->AddComponent<DirGizmo>();
     world().Step();
     EXPECT_TRUE(engine::DebugDraw::Lines().empty());
+    EXPECT_TRUE(engine::DebugDraw::Shapes().empty());
     engine::DebugDraw::SetEnabled(true);
     world().Step();
     bool forwardLine = false;
@@ -200,7 +201,16 @@ TEST_F(LevelProps, GizmoMarksDrawOnlyWithTheOverlayOn) {
         forwardLine |= l.start == engine::Vector3(0, 0, 0) && l.end == engine::Vector3(0, 0, 1) &&
                        l.color.r == 1.0f && l.color.g == 0.0f;
     EXPECT_TRUE(forwardLine);
-    EXPECT_GT(engine::DebugDraw::Lines().size(), 2u);
+    bool redBall = false;
+    bool pointMark = false;
+    for (const auto& sh : engine::DebugDraw::Shapes()) {
+        redBall |= sh.kind == engine::DebugShape::Kind::Sphere && sh.center == engine::Vector3(0, 0, 0) &&
+                   sh.size == engine::Vector3(0.1f, 0.1f, 0.1f) && sh.color.r == 1.0f && sh.color.g == 0.0f;
+        pointMark |= sh.kind == engine::DebugShape::Kind::Sphere && sh.center == engine::Vector3(1, 2, 3) &&
+                     sh.size == engine::Vector3(0.6f, 0.6f, 0.6f);
+    }
+    EXPECT_TRUE(redBall);
+    EXPECT_TRUE(pointMark);
     engine::DebugDraw::SetEnabled(false);
 }
 
