@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/auto_player.h"
+#include "app/replay.h"
+#include "app/run_counter.h"
 #include "app/command_line.h"
 #include "app/engine_setup.h"
 #include "app/resource_root.h"
@@ -229,12 +234,19 @@ std::unique_ptr<RunTracer> MakeTracer(engine::Engine& eng, const LaunchOptions& 
     return RunTracer::Install(eng, stdout);
 }
 
-/// Loads the first scene: a person starts at the splash and taps through the
+/// The first scene: a person starts at the splash and taps through the
 /// title screen; a scripted run (the built-in player, taps, a trace, a chosen
-/// level) starts in the game scene, where its frames and steps are counted.
+/// level, a recording) starts in the game scene, where its frames and steps
+/// are counted.
+std::string FirstScene(const LaunchOptions& opt) {
+    const bool scriptedRun = opt.autoplay > 0 || !opt.taps.empty() || opt.trace || opt.level > 0 ||
+                             !opt.record.empty() || !opt.replay.empty();
+    return !opt.scene.empty() ? opt.scene : (scriptedRun ? GameSceneName() : StartSceneName());
+}
+
+/// Loads the first scene.
 bool StartScene(const LaunchOptions& opt) {
-    const bool scriptedRun = opt.autoplay > 0 || !opt.taps.empty() || opt.trace || opt.level > 0;
-    std::string scene = !opt.scene.empty() ? opt.scene : (scriptedRun ? GameSceneName() : StartSceneName());
+    const std::string scene = FirstScene(opt);
     if (!engine::SceneManager::LoadScene(scene)) {
         std::fprintf(stderr, "lifespan: cannot start: scene '%s' is missing or broken (see the log above)\n",
                      scene.c_str());
@@ -276,6 +288,15 @@ struct Game {
     std::shared_ptr<engine::ScriptedInput> scripted;
     std::unique_ptr<RunTracer> tracer;
     AutoPlayer* bot = nullptr;
+    // --record / --replay, and the counts and file of --stats.
+    std::shared_ptr<ReplayRecorder> recorder;
+    std::shared_ptr<ReplayPlayer> player;
+    std::optional<Replay> replay;
+    std::unique_ptr<RunCounter> counter;
+    std::unique_ptr<RunObserverFan> fan;
+    std::FILE* statsFile = nullptr;
+    /// The scratch data folder of a replay without --data-dir (removed at the end).
+    std::string scratchDir;
     int code = 0;
     // Play in the window: screenshots, fixed frames, frame statistics.
     engine::FrameStats frameStats;
@@ -290,12 +311,27 @@ struct Game {
     /// The end, in order: the tracer, the resources, the engine, then the store and its lock.
     int Finish() {
         run.reset();
+        // The observers of the run go before what they point at.
+        if (eng && (fan || counter)) eng->SetService<RunObserver>(nullptr);
         tracer.reset();
+        fan.reset();
+        counter.reset();
+        recorder.reset();
+        player.reset();
         engine::Resources::Clear();
         eng.reset();
         engine::PlayerPrefs::SetStore(nullptr);
         profile.store.reset();
         profile.lock.reset();
+        if (statsFile && std::fclose(statsFile) != 0) {
+            std::fprintf(stderr, "lifespan: writing the stats file '%s' failed\n", opt.stats.c_str());
+            code = code ? code : 1;
+        }
+        statsFile = nullptr;
+        if (!scratchDir.empty()) {
+            std::error_code ec;
+            fs::remove_all(scratchDir, ec);
+        }
         return code;
     }
 };
@@ -324,9 +360,45 @@ void StartWindowRun(Game& g) {
     // Fixed frames are for reproducible runs (CI pictures): no frame cap, no waiting.
     g.savedRate = engine::Application::targetFrameRate;
     if (g.opt.frameTimeSet) engine::Application::targetFrameRate = 0;
-    g.run = std::make_unique<engine::WindowedRun>(*g.eng, window, g.opt.frames,
+    // A recording steps fixed frames too (paced to the display as usual), so
+    // that its file holds a time step only where it changes.
+    const bool fixed = g.opt.frameTimeSet || !g.opt.record.empty();
+    const long long frames = g.player ? g.player->replay().frames : g.opt.frames;
+    g.run = std::make_unique<engine::WindowedRun>(*g.eng, window, frames,
                                                   g.opt.frameStats ? &g.frameStats : nullptr,
-                                                  g.opt.frameTimeSet ? g.opt.frameTime : 0.0f);
+                                                  fixed ? g.opt.frameTime : 0.0f);
+    if (g.player) {
+        ReplayPlayer* player = g.player.get();
+        g.run->SetFrameTimes([player](long long f) { return player->replay().FrameTime(f); });
+    }
+}
+
+/// The end of the play for a recording (its end written) and a replay (compared with the recording).
+void EndPlay(Game& g, long long frames) {
+    engine::SettingsStore* store = g.profile.store.get();
+    if (g.recorder) {
+        if (g.recorder->Finish(store)) {
+            std::error_code ec;
+            const auto bytes = fs::file_size(g.recorder->path(), ec);
+            std::fprintf(stderr, "lifespan: recorded %lld frames to %s (%llu bytes)\n", g.recorder->frames(),
+                         g.recorder->path().c_str(), ec ? 0ull : static_cast<unsigned long long>(bytes));
+        } else {
+            g.code = 1;
+        }
+    }
+    if (g.player) {
+        const std::vector<std::string> faults = g.player->Verdict(store, frames);
+        for (const std::string& f : faults)
+            std::fprintf(stderr, "lifespan: %s\n", f.c_str());
+        if (!faults.empty()) {
+            g.code = 4;
+        } else {
+            std::fprintf(stderr,
+                         "lifespan: the replay matches its recording: %lld frames, %d digests, %zu values in the "
+                         "store\n",
+                         frames, g.player->digestsMatched(), g.player->replay().finalStore.size());
+        }
+    }
 }
 
 /// The window's run is over: pictures, frame statistics, the summary.
@@ -360,6 +432,54 @@ void EndWindowRun(Game& g) {
     }
     if (g.opt.frameStats) std::fputs(g.frameStats.Report().c_str(), stdout);
     Report(stats, g.bot);
+    EndPlay(g, stats.frames);
+}
+
+/// Installs the counter of --stats as the run's observer (beside the tracer when there is one).
+void InstallCounter(Game& g) {
+    g.counter = std::make_unique<RunCounter>();
+    RunObserver* observer = g.counter.get();
+    if (g.tracer) {
+        g.fan = std::make_unique<RunObserverFan>();
+        g.fan->observers = {g.tracer.get(), g.counter.get()};
+        observer = g.fan.get();
+    }
+    // The engine only points at it: the game owns it and takes it back in Finish.
+    g.eng->SetService<RunObserver>(std::shared_ptr<RunObserver>(std::shared_ptr<void>(), observer));
+}
+
+/// The engine's input: the script (taps, the built-in player) or the window,
+/// passed through the recorder of --record; or the recording of --replay.
+/// Null (with the code set) when the replay file cannot be written.
+std::optional<std::shared_ptr<engine::InputBackend>> MakeInput(Game& g) {
+    const LaunchOptions& opt = g.opt;
+    g.scripted = MakeScriptedInput(opt);
+    if (g.replay) {
+        // The built-in player plays again (its choices on the result screen are
+        // calls, not input), but its taps go nowhere: the recorded ones are played.
+        g.player = std::make_shared<ReplayPlayer>(std::move(*g.replay));
+        g.replay.reset();
+        return g.player;
+    }
+    if (opt.record.empty()) return g.scripted;
+    std::shared_ptr<engine::InputBackend> inner = g.scripted;
+    if (!inner && !g.display.headless) inner = MakeWindowInput(*g.eng);
+    ReplayHeader h;
+    h.build = std::string(LIFESPAN_VERSION) + " " + LIFESPAN_COMMIT;
+    h.seed = opt.seed;
+    h.scene = FirstScene(opt);
+    h.level = opt.level;
+    h.autoplay = opt.autoplay;
+    h.botSkill = opt.botSkill;
+    if (g.profile.store) h.store = ReplayStoreValues(*g.profile.store);
+    std::string error;
+    g.recorder = ReplayRecorder::Create(opt.record, h, std::move(inner), error);
+    if (!g.recorder) {
+        std::fprintf(stderr, "lifespan: %s\n", error.c_str());
+        g.code = 2;
+        return std::nullopt;
+    }
+    return g.recorder;
 }
 
 /// Builds the engine, loads the first scene and plays it to the end. In the
@@ -377,11 +497,15 @@ int PlayGame(const std::shared_ptr<Game>& game, const std::string& root) {
     // In the page the data folder is the browser's storage: written back after each commit.
     if (g.profile.store) engine::KeepDataFolder(eng, *g.profile.store);
     if (g.display.window) InstallWindow(eng, g.display.window);
-    g.scripted = MakeScriptedInput(opt);
-    InstallModules(eng, g.display.headless, g.scripted);
+    std::optional<std::shared_ptr<engine::InputBackend>> input = MakeInput(g);
+    if (!input) return g.Finish();
+    InstallModules(eng, g.display.headless, *input);
+    if (g.recorder) g.recorder->Install(eng, g.profile.store.get());
+    if (g.player) g.player->Install(eng, g.profile.store.get());
     // Nobody looks at a headless frame: skip the draw lists (particles still run).
     if (auto* rw = eng.GetService<engine::RenderWorld>(); rw && g.display.headless) rw->drawCameras = false;
     g.tracer = MakeTracer(eng, opt);
+    if (!opt.stats.empty()) InstallCounter(g);
     if (!StartScene(opt)) {
         g.code = 1;
         return g.Finish();
@@ -390,11 +514,18 @@ int PlayGame(const std::shared_ptr<Game>& game, const std::string& root) {
         g.bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
         g.bot->input = g.scripted;
         g.bot->runsWanted = opt.autoplay;
+        g.bot->skill = opt.botSkill;
+        g.bot->seed = opt.seed;
+        g.bot->stats = g.statsFile;
+        g.bot->counter = g.counter.get();
     }
     if (!g.display.window) {
         if (opt.frameStats)
             std::fprintf(stderr, "lifespan: --frame-stats times windowed runs; this run is headless\n");
-        Report(engine::RunHeadless(eng, HeadlessFrames(opt), opt.frameTime), g.bot);
+        const engine::RunStats stats = g.player ? PlayReplayHeadless(eng, *g.player)
+                                                : engine::RunHeadless(eng, HeadlessFrames(opt), opt.frameTime);
+        Report(stats, g.bot);
+        EndPlay(g, stats.frames);
         return g.Finish();
     }
     StartWindowRun(g);
@@ -423,6 +554,62 @@ int CheckStart(const LaunchOptions& opt, const std::string& root) {
     return 0;
 }
 
+/// Reads the file of --replay and takes the play's options from it; false
+/// (with the message printed) when it cannot be played.
+bool LoadReplay(LaunchOptions& opt, std::optional<Replay>& replay) {
+    // Far more than an hour of play; a larger file is not a recording of this program.
+    constexpr std::uintmax_t kMaxBytes = 1ull << 30;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(opt.replay, ec);
+    if (ec || fs::is_directory(opt.replay, ec)) {
+        std::fprintf(stderr, "lifespan: the replay '%s' cannot be read (no such file)\n", opt.replay.c_str());
+        return false;
+    }
+    if (size > kMaxBytes) {
+        std::fprintf(stderr, "lifespan: the replay '%s' is too large (%ju bytes) to be a recording\n",
+                     opt.replay.c_str(), size);
+        return false;
+    }
+    std::ifstream in(opt.replay, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        std::fprintf(stderr, "lifespan: the replay '%s' cannot be read\n", opt.replay.c_str());
+        return false;
+    }
+    std::string error;
+    replay = ParseReplay(text.str(), error);
+    if (!replay) {
+        std::fprintf(stderr, "lifespan: the replay '%s' cannot be played: %s\n", opt.replay.c_str(),
+                     error.c_str());
+        return false;
+    }
+    const ReplayHeader& h = replay->header;
+    opt.seed = h.seed;
+    opt.seedSet = true;
+    opt.scene = h.scene;
+    opt.level = h.level;
+    opt.autoplay = h.autoplay;
+    opt.botSkill = h.botSkill;
+    opt.frameTime = replay->FrameTime(1);
+    return true;
+}
+
+/// A replay writes into a store of its own: a fresh scratch folder, or the
+/// empty folder given with --data-dir (never a player's progress).
+bool ReplayDataDir(LaunchOptions& opt, std::string& scratch) {
+    if (!opt.dataDir.empty()) return true;
+    std::string pattern = (fs::temp_directory_path() / "lifespan-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "lifespan: no scratch folder for the replay's store can be made in %s\n",
+                     fs::temp_directory_path().string().c_str());
+        return false;
+    }
+    scratch = pattern;
+    opt.dataDir = pattern;
+    return true;
+}
+
 }  // namespace
 
 int LifespanMain(int argc, char** argv) {
@@ -432,7 +619,7 @@ int LifespanMain(int argc, char** argv) {
         std::fprintf(stderr, "lifespan: %s\n", error.c_str());
         return 2;
     }
-    const LaunchOptions& opt = *parsed;
+    LaunchOptions& opt = *parsed;
     if (opt.help) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
@@ -449,6 +636,20 @@ int LifespanMain(int argc, char** argv) {
     if (opt.checkResources) return fs::is_directory(root) ? CheckResources(root) : CheckStart(opt, root);
     if (int bad = CheckStart(opt, root)) return bad;
 
+    std::optional<Replay> replay;
+    std::string scratch;
+    if (!opt.replay.empty() && (!LoadReplay(opt, replay) || !ReplayDataDir(opt, scratch))) return 2;
+    if (!opt.record.empty() && !opt.seedSet) {
+        // A recording needs its seed: a fresh one, as a start without --seed would get.
+        opt.seed = std::random_device{}();
+        opt.seedSet = true;
+    }
+    std::FILE* statsFile = nullptr;
+    if (!opt.stats.empty() && !(statsFile = std::fopen(opt.stats.c_str(), "w"))) {
+        std::fprintf(stderr, "lifespan: the stats file '%s' cannot be written\n", opt.stats.c_str());
+        return 2;
+    }
+
     int code = 0;
     // The lock first: a second instance stops before any window opens.
     std::optional<Profile> profile = LockProfile(opt, !opt.headless && HaveDisplay(), code);
@@ -456,8 +657,22 @@ int LifespanMain(int argc, char** argv) {
     std::optional<Display> display = OpenDisplay(opt, code);
     if (!display) return code;
     OpenStore(*profile);
+    if (replay) {
+        if (!profile->store->Entries().empty()) {
+            std::fprintf(stderr,
+                         "lifespan: the store in %s already holds values; a replay starts from the store of "
+                         "its recording: give an empty --data-dir (or none)\n",
+                         profile->dataDir.c_str());
+            if (statsFile) std::fclose(statsFile);
+            return 2;
+        }
+        FillStore(*profile->store, replay->header.store);
+    }
     auto game = std::make_shared<Game>();
     game->opt = opt;
+    game->replay = std::move(replay);
+    game->scratchDir = scratch;
+    game->statsFile = statsFile;
     game->display = std::move(*display);
     game->profile = std::move(*profile);
     engine::PlayerPrefs::SetStore(game->profile.store.get());

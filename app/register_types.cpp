@@ -8,11 +8,13 @@
 #include "app/samples/audio_sample.h"
 #include "app/samples/camera_effects_sample.h"
 #include "app/samples/gallery_sample.h"
+#include "app/samples/ui_bars_sample.h"
 #include "app/samples/ui_buttons_sample.h"
 #include "app/samples/ui_fades_sample.h"
 #include "app/samples/ui_scroll_sample.h"
 #include "app/samples/net_console_sample.h"
 #include "app/samples/toolkit_base_sample.h"
+#include "app/samples/movement_sample.h"
 #include "app/scene_change.h"
 #include "app/scene_view_camera_proxy.h"
 #include "app/title_screen.h"
@@ -41,6 +43,14 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<UiButtonsSampleGreyer>("UiButtonsSampleGreyer");
     engine::TypeRegistry::Register<UiButtonsSampleSwing>("UiButtonsSampleSwing");
     engine::TypeRegistry::Register<UiScrollSampleList>("UiScrollSampleList");
+    engine::TypeRegistry::Register<UiBarsSample>("UiBarsSample");
+    engine::TypeRegistry::Register<UiBarsSampleCounter>("UiBarsSampleCounter");
+    engine::TypeRegistry::Register<SampleHitOnClick>("SampleHitOnClick");
+    engine::TypeRegistry::Register<SampleScatterCoins>("SampleScatterCoins");
+    engine::TypeRegistry::Register<SampleRowTools>("SampleRowTools");
+    engine::TypeRegistry::Register<SampleReloadScene>("SampleReloadScene");
+    engine::TypeRegistry::Register<SampleMakeShadow>("SampleMakeShadow");
+    engine::TypeRegistry::Register<SamplePointerMarker>("SamplePointerMarker");
     engine::TypeRegistry::Register<CameraController>("CameraController");
     engine::TypeRegistry::Register<CameraAdjust>("CameraAdjust");
     engine::TypeRegistry::Register<CameraCtro>("CameraCtro");

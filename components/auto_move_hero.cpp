@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/compment_helper.h"
 #include "core/fuction_delay_run.h"
 #include "engine/anim/tween_path.h"
 #include "engine/core/engine.h"
@@ -14,7 +15,8 @@
 #include "engine/physics/collider_2d.h"
 
 void AutoMoveHero::Start() {
-    heroMove = engine::Ref<HeroMoveTo>(gameObject()->AddComponent<HeroMoveTo>());
+    // A copy of a live character brings its mover along; one mover per object.
+    heroMove = engine::Ref<HeroMoveTo>(CompmentHelper::GetOrAddCompment<HeroMoveTo>(gameObject()));
     const engine::Ref<AutoMoveHero> self(this);
     heroMove->MoveEndCall = std::make_shared<GameHandler>(std::function<void()>([self] {
         if (AutoMoveHero* h = self.get()) h->NextMove();
@@ -24,7 +26,8 @@ void AutoMoveHero::Start() {
     if (IsUseDoPath) {
         if (auto* path = gameObject()->GetComponent<engine::TweenPath>()) {
             posList.clear();
-            for (const engine::Vector3& p : path->wps) posList.emplace_back(p.x, isLockY ? 0.0f : p.y, p.z);
+            for (const engine::Vector3& p : path->wps)
+                posList.emplace_back(p.x, isLockY ? 0.0f : p.y, p.z);
             engine::Engine::Get().Destroy(path);
         }
     }
@@ -77,7 +80,8 @@ void AutoMoveHero::SetHitEnable(bool enable) {
     };
     apply(gameObject());
     engine::Transform* t = transform();
-    for (int i = 0; i < t->childCount(); ++i) apply(t->GetChild(i)->gameObject());
+    for (int i = 0; i < t->childCount(); ++i)
+        apply(t->GetChild(i)->gameObject());
 }
 
 void AutoMoveHero::Hited() {

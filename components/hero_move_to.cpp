@@ -40,8 +40,8 @@ void HeroMoveTo::StartMoveOnly(engine::Vector3 vEndPos) {
         MoveTime = (endPos - startPos).magnitude() * 0.02f / moveSpeed;
     } else {
         // No speed gives no time; arriving on the next frame beats never arriving.
-        engine::log::Warn("HeroMoveTo on '{}': moveSpeed {} is not positive; arriving at once", gameObject()->name,
-                          moveSpeed);
+        engine::log::Warn("HeroMoveTo on '{}': moveSpeed {} is not positive; arriving at once",
+                          gameObject()->name, moveSpeed);
         MoveTime = 0.0f;
     }
 }

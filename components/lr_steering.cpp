@@ -32,12 +32,16 @@ bool LRSteering::FindParts() {
         SetEnabled(false);
         return false;
     }
+    if (!(MoveSPeed > 0.0f))
+        engine::log::Warn("steering on '{}': MoveSPeed {} is not positive; the rail stays put",
+                          gameObject()->name, MoveSPeed);
     return true;
 }
 
 void LRSteering::FollowTarget() {
     LeftRightControl* rail = lr.get();
-    if (!rail) return;
+    // A speed of 0 or less would never arrive, or run away from the target.
+    if (!rail || !(MoveSPeed > 0.0f)) return;
     const float gap = moveTargetRate - rail->MoveRate;
     if (gap == 0.0f) return;
     // The slack lets a run of float steps land on the target on the step the

@@ -20,7 +20,8 @@ void ObjectGenDelay::GenOnce() {
         copy->transform()->SetParent(transform()->parent());
         const engine::Vector3 v = RandomHelper::GetRandDir3D() * 0.3f;
         // Within 0.3 units, never behind in z and never above or below.
-        copy->transform()->SetPosition(transform()->position() + engine::Vector3(v.x, 0.0f, std::max(v.z, 0.0f)));
+        copy->transform()->SetPosition(transform()->position() +
+                                       engine::Vector3(v.x, 0.0f, std::max(v.z, 0.0f)));
         return;
     }
     ended_ = true;

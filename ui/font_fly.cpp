@@ -6,7 +6,9 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_info_impl.h"
 
-void FontFly::Start() { htime.ResetCoolTime(holdTime, 0.0f); }
+void FontFly::Start() {
+    htime.ResetCoolTime(holdTime, 0.0f);
+}
 
 void FontFly::Update() {
     if (flyLength > 0.0f) {

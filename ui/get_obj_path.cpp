@@ -14,6 +14,10 @@ std::string GetObjPath::GetPath() const {
     return path;
 }
 
-void GetObjPath::Start() { Path = GetPath(); }
+void GetObjPath::Start() {
+    Path = GetPath();
+}
 
-void GetObjPath::Describe(engine::TypeInfo& info) { info.Field("Path", &GetObjPath::Path); }
+void GetObjPath::Describe(engine::TypeInfo& info) {
+    info.Field("Path", &GetObjPath::Path);
+}

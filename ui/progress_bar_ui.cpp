@@ -31,7 +31,8 @@ float ProgressBarUI::FillScale(float num, float maxNum) {
 }
 
 void ProgressBarUI::FlushRender() {
-    if (engine::Image* img = barImage.get()) img->transform()->SetLocalScale({FillScale(NumNow, MaxNum), 1.0f, 1.0f});
+    if (engine::Image* img = barImage.get())
+        img->transform()->SetLocalScale({FillScale(NumNow, MaxNum), 1.0f, 1.0f});
     if (engine::Text* t = numText.get()) t->text = WholeNumber(NumNow);
 }
 

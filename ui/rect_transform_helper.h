@@ -47,7 +47,8 @@ class RectTransformHelper {
 public:
     /// Sets the anchored position to (offsetX, offsetY), then the anchors of
     /// the preset; `BottomStretch` and the single-axis values move only.
-    static void SetAnchor(engine::RectTransform* source, AnchorPresets allign, int offsetX = 0, int offsetY = 0);
+    static void SetAnchor(engine::RectTransform* source, AnchorPresets allign, int offsetX = 0,
+                          int offsetY = 0);
     /// Any value outside the table leaves the pivot as it is.
     static void SetPivot(engine::RectTransform* source, PivotPresets preset);
 };

@@ -30,11 +30,13 @@ engine::RectInt ScreenShot::ClipToScreen(const engine::RectInt& area, int screen
     // In 64 bits: a rectangle near the int limits must not wrap round onto the screen.
     const long long x0 = std::max<long long>(area.x, 0);
     const long long y0 = std::max<long long>(area.y, 0);
-    const long long x1 = std::min<long long>(static_cast<long long>(area.x) + std::max(area.width, 0), screenWidth);
+    const long long x1 =
+        std::min<long long>(static_cast<long long>(area.x) + std::max(area.width, 0), screenWidth);
     const long long y1 =
         std::min<long long>(static_cast<long long>(area.y) + std::max(area.height, 0), screenHeight);
-    if (x1 <= x0 || y1 <= y0) return {static_cast<int>(std::min<long long>(x0, screenWidth)),
-                                      static_cast<int>(std::min<long long>(y0, screenHeight)), 0, 0};
+    if (x1 <= x0 || y1 <= y0)
+        return {static_cast<int>(std::min<long long>(x0, screenWidth)),
+                static_cast<int>(std::min<long long>(y0, screenHeight)), 0, 0};
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
@@ -53,7 +55,8 @@ std::string ScreenShot::ShotPath(const std::string& dataPath, float seconds) {
     const fs::path file = (folder / leaf).lexically_normal();
     if (leaf.find_first_of("/\\") != std::string::npos || file.parent_path() != folder ||
         file.filename() != leaf) {
-        engine::log::Error("ScreenShot: '{}' would leave the data folder '{}'; nothing is written", leaf, dataPath);
+        engine::log::Error("ScreenShot: '{}' would leave the data folder '{}'; nothing is written", leaf,
+                           dataPath);
         return {};
     }
     return file.string();
@@ -63,8 +66,8 @@ std::string ScreenShot::Capture() const {
     const engine::RectInt area =
         ClipToScreen({capx, capy, capwidth, capheight}, engine::Screen::width(), engine::Screen::height());
     if (area.width <= 0 || area.height <= 0) {
-        engine::log::Warn("ScreenShot: the rectangle ({}, {}, {} x {}) lies off the {} x {} screen", capx, capy,
-                          capwidth, capheight, engine::Screen::width(), engine::Screen::height());
+        engine::log::Warn("ScreenShot: the rectangle ({}, {}, {} x {}) lies off the {} x {} screen", capx,
+                          capy, capwidth, capheight, engine::Screen::width(), engine::Screen::height());
         return {};
     }
     const std::string path = ShotPath(engine::Application::dataPath(), engine::Time::time());

@@ -10,5 +10,6 @@ class SceneObject;
 class TextHelper {
 public:
     /// Does nothing when no text is given, the object is missing or it carries no UI text.
-    static void ChangeText(engine::SceneObject* textObject, const std::optional<std::string>& TextStrToChange);
+    static void ChangeText(engine::SceneObject* textObject,
+                           const std::optional<std::string>& TextStrToChange);
 };

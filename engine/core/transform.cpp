@@ -25,10 +25,10 @@ Quaternion Unit(Quaternion q) {
 // body; debug builds stop at the setter that let it in. Compiled out in release.
 #define TRANSFORM_ASSERT_FINITE(v) \
     ENGINE_ASSERT(std::isfinite((v).x) && std::isfinite((v).y) && std::isfinite((v).z), "non-finite " #v)
-#define TRANSFORM_ASSERT_FINITE_Q(q)                                                         \
-    ENGINE_ASSERT(std::isfinite((q).x) && std::isfinite((q).y) && std::isfinite((q).z) && \
-                      std::isfinite((q).w),                                                  \
-                  "non-finite " #q)
+#define TRANSFORM_ASSERT_FINITE_Q(q)                                                                  \
+    ENGINE_ASSERT(                                                                                    \
+        std::isfinite((q).x) && std::isfinite((q).y) && std::isfinite((q).z) && std::isfinite((q).w), \
+        "non-finite " #q)
 
 // T * R * S for a rotation that is already unit length.
 Matrix4x4 LocalMatrix(Vector3 p, Quaternion q, Vector3 s) {

@@ -16,6 +16,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/render_interpolation.h"
+#include "engine/render/scene_lighting.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -169,6 +170,17 @@ void RenderWorld::AddLight(Light* l) {
 void RenderWorld::RemoveLight(Light* l) {
     RemoveOne(lights_, l);
 }
+void RenderWorld::AddLighting(SceneLighting* l) {
+    RemoveOne(lightings_, l);
+    AddUnique(lightings_, l);
+}
+void RenderWorld::RemoveLighting(SceneLighting* l) {
+    RemoveOne(lightings_, l);
+}
+SceneLighting* RenderWorld::lighting() {
+    const std::vector<SceneLighting*> all = Live(lightings_);
+    return all.empty() ? nullptr : all.back();
+}
 void RenderWorld::AddInterpolator(RenderInterpolation* ri) {
     AddUnique(interpolators_, ri);
 }
@@ -271,6 +283,12 @@ std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
         if (corr)
             for (size_t i = first; i < items.size(); ++i)
                 items[i].localToWorld = corr->matrix * items[i].localToWorld;
+        // Only meshes cast (sprites, text, lines and particles are drawn for the frame and stay flat).
+        const bool casts = r->shadowCastingMode != 0;
+        for (size_t i = first; i < items.size(); ++i) {
+            items[i].castShadows = casts && items[i].mesh && !items[i].geometry;
+            items[i].receiveShadows = r->receiveShadows;
+        }
         r->MarkVisible(frame_);
         int layerOrder = SortingLayerOrder(r->sortingLayerName);
         float dist =
@@ -346,6 +364,14 @@ void RenderWorld::RenderCamera(Camera* cam) {
     st.position = RenderPoseOf(cam->transform()).position;
     st.orthographic = cam->orthographic;
     st.ambient = ambientLight;
+    if (SceneLighting* place = lighting()) {
+        if (place->fog && !place->fogActive()) place->WarnUnusableFog();
+        st.ambient = place->ambient();
+        st.fog = place->fogActive();
+        st.fogColor = place->fogColor;
+        st.fogStart = place->fogStart;
+        st.fogEnd = place->fogEnd;
+    }
     float strongest = 0.0f;
     for (const auto& ref : lights_.list) {
         Light* l = ref.get();
@@ -354,7 +380,26 @@ void RenderWorld::RenderCamera(Camera* cam) {
         strongest = l->intensity;
         st.lightDirection = l->transform()->rotation() * Vector3::forward();
         st.lightColor = l->color * l->intensity;
+        st.shadows = l->shadows != LightShadows::None && l->shadowStrength > 0.0f;
+        st.shadowStrength = Mathf::Clamp01(l->shadowStrength);
     }
+    // The point lights nearest the camera among those reaching into its view.
+    const Matrix4x4 viewProj = st.projection * st.view;
+    for (const auto& ref : lights_.list) {
+        Light* l = ref.get();
+        if (!l || l->type != LightType::Point || !l->isActiveAndEnabled() || l->range <= 0.0f ||
+            l->intensity <= 0.0f)
+            continue;
+        const Vector3 at = RenderPoseOf(l->transform()).position;
+        if (!InFrustum(viewProj, Bounds(at, Vector3::one() * (2.0f * l->range)))) continue;
+        st.pointLights.push_back({at, l->color * l->intensity, l->range});
+    }
+    std::stable_sort(st.pointLights.begin(), st.pointLights.end(),
+                     [&](const PointLightState& a, const PointLightState& b) {
+                         return (a.position - st.position).sqrMagnitude() < (b.position - st.position).sqrMagnitude();
+                     });
+    if (st.pointLights.size() > static_cast<size_t>(kMaxPointLights))
+        st.pointLights.resize(static_cast<size_t>(kMaxPointLights));
     std::vector<DrawItem> drawList = CollectDrawList(cam);
     // The debug overlay goes on the screen's cameras, over what they see.
     if (DebugDraw::enabled() && !finalTarget) AppendDebugDraws(drawList, st.position);

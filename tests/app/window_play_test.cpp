@@ -234,4 +234,54 @@ TEST_F(WindowPlay, TheRunnerAndItsViewMoveEvenlyFromFrameToFrameAt60Hz) {
     }
 }
 
+// The level's sun throws the runner's shadow onto the road: beside the runner, on the side away
+// from the light, the road is darker than at its edge on the same lines.
+TEST_F(WindowPlay, TheRunnerCastsAShadowOnTheRoad) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    LifePlayer* runner = LifePlayer::instance.get();
+    ASSERT_NE(runner, nullptr);
+    Click({180.0f, 320.0f});
+    for (int frames = 0; !runner->gameObject()->activeSelf() && frames < 400; ++frames)
+        Frame();
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    ASSERT_FALSE(runner->isDead());
+    engine::Light* sun = nullptr;
+    for (engine::Light* l : engine::FindObjectsOfType<engine::Light>())
+        if (l->type == engine::LightType::Directional && (!sun || l->intensity > sun->intensity)) sun = l;
+    ASSERT_NE(sun, nullptr);
+    const engine::Vector3 d = sun->transform()->rotation() * engine::Vector3::forward();
+    ASSERT_LT(d.y, -0.1f);
+    ASSERT_LT(d.x, 0.0f) << "the test looks for the shadow on the left half of the road (no month labels)";
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const int w = window_->width(), h = window_->height();
+    std::vector<engine::Color32> px;
+    ASSERT_TRUE(engine_->GetService<engine::RenderWorld>()->backend().ReadPixels(nullptr, {0, 0, w, h}, px));
+    constexpr float kRoad = 2.5f;
+    auto luminance = [&](float x, float z) {
+        const engine::Vector3 s = cam->WorldToScreenPoint({x, kRoad, z});
+        const int sx = std::clamp(static_cast<int>(s.x), 0, w - 1), sy = std::clamp(static_cast<int>(s.y), 0, h - 1);
+        const engine::Color32 c = px[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
+        return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    };
+    // The road left of the runner's body (it is narrower than 0.4) from its feet to where the light
+    // through its hips (0.6 over the road) lands, against the road's left edge on the same lines.
+    const engine::Vector3 p = runner->transform()->position();
+    const float reach = 0.6f / -d.y;
+    int shadowed = 0, lines = 0;
+    for (float t = 0.2f; t <= 1.0f; t += 0.1f) {
+        const float z = p.z + d.z * reach * t;
+        float darkest = 1e9f;
+        for (float x = -0.2f; x >= -0.2f + d.x * reach * 1.2f; x -= 0.04f)
+            darkest = std::min(darkest, luminance(x, z));
+        ++lines;
+        if (darkest < 0.8f * luminance(-1.45f, z)) ++shadowed;
+    }
+    EXPECT_GE(shadowed, lines / 2) << "no shadow beside the runner on " << lines - shadowed << " of " << lines
+                                   << " lines";
+}
+
 }  // namespace

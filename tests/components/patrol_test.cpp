@@ -52,14 +52,15 @@ TEST_F(PatrolTest, TurnsTakeTheShortWayAndBackMovesFaceAway) {
         float from;
         Vector3 target;
         bool back;
-        float end;    // final yaw, modulo 360
-        float turn;   // degrees turned
+        float end;   // final yaw, modulo 360
+        float turn;  // degrees turned
     };
     // Targets from the origin: +z is yaw 0, +x yaw 90.
     const Vector3 at10(std::sin(10 * engine::Mathf::Deg2Rad), 0, std::cos(10 * engine::Mathf::Deg2Rad));
     const Vector3 at350(-at10.x, 0, at10.z);
-    for (const Case c : {Case{350, at10, false, 10, 20}, Case{10, at350, false, 350, 20},
-                         Case{0, Vector3(1, 0, 0), true, 270, 90}, Case{90, Vector3(0, 0, 5), false, 0, 90}}) {
+    for (const Case c :
+         {Case{350, at10, false, 10, 20}, Case{10, at350, false, 350, 20},
+          Case{0, Vector3(1, 0, 0), true, 270, 90}, Case{90, Vector3(0, 0, 5), false, 0, 90}}) {
         auto* obj = world.Create("hero");
         obj->transform()->SetLocalEulerAngles(Vector3(0, c.from, 0));
         auto* mover = obj->AddComponent<HeroMoveTo>();
@@ -72,9 +73,12 @@ TEST_F(PatrolTest, TurnsTakeTheShortWayAndBackMovesFaceAway) {
         mover->StartRotate(c.target);
         world.Step();
         const float mid = std::fmod(Yaw(obj) + 360, 360.0f);
-        const float wantMid = std::fmod(c.from + (c.end - c.from > 180 ? c.end - c.from - 360
-                                                  : c.end - c.from < -180 ? c.end - c.from + 360
-                                                                          : c.end - c.from) / 2 + 360,
+        const float wantMid = std::fmod(c.from +
+                                            (c.end - c.from > 180    ? c.end - c.from - 360
+                                             : c.end - c.from < -180 ? c.end - c.from + 360
+                                                                     : c.end - c.from) /
+                                                2 +
+                                            360,
                                         360.0f);
         EXPECT_NEAR(mid, wantMid, 1e-2f) << "from " << c.from;
         world.Step();
@@ -95,7 +99,8 @@ TEST_F(PatrolTest, ZeroLengthMoveArrivesAtOnceEvenInAFrameOfNoTime) {
     still.Step();
     EXPECT_EQ(arrivals, 1);
     EXPECT_EQ(obj->transform()->position(), Vector3(2, 0, 3));
-    EXPECT_NEAR(obj->transform()->localEulerAngles().y, 40, 1e-3f) << "standing on the point keeps the facing";
+    EXPECT_NEAR(obj->transform()->localEulerAngles().y, 40, 1e-3f)
+        << "standing on the point keeps the facing";
     mover->moveSpeed = 0;  // no speed: arrives instead of never
     mover->StartMove(Vector3(5, 0, 3));
     still.Step();

@@ -53,7 +53,8 @@ protected:
     RailSteeringTest() : root_(fs::temp_directory_path() / ("lifespan-rails-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "settings");
-        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json", root_ / "settings/layers.json");
+        fs::copy_file(fs::path(LIFESPAN_RESOURCES_DIR) / "settings/layers.json",
+                      root_ / "settings/layers.json");
         Write("anim/lr.json", R"({"kind": "animator",
             "clips": [{"name": "L", "length": 1, "loop": true, "curves": []},
                       {"name": "R", "length": 1, "loop": true, "curves": []}],
@@ -222,11 +223,11 @@ TEST_F(RailSteeringTest, StoppedPlayFreezesTheDragButTheAIRailStillFollows) {
 TEST_F(RailSteeringTest, AIDrawsItsPeriodChanceAndHeadingThenAFreshOffsetEveryFrame) {
     // TouchRate 2 acts twice: in the heading and in TouchMove.
     RandomHelper::SetSource(std::make_unique<ScriptedDraws>(std::deque<double>{
-        0.0,        // period Range(0.2, 0.5): 0.2 s
-        0.74,       // GetRandomBool(0.75): true
-        0.0, 0.5,   // GetRandDir: (-1, 0)
-        0.5,        // Range(0, 15): 7.5
-        0.2,        // next frame's offset: 3
+        0.0,       // period Range(0.2, 0.5): 0.2 s
+        0.74,      // GetRandomBool(0.75): true
+        0.0, 0.5,  // GetRandDir: (-1, 0)
+        0.5,       // Range(0, 15): 7.5
+        0.2,       // next frame's offset: 3
     }));
     auto* ai = MakeRunner<AIControlLR>(0.5f);
     ai->TouchRate = 2;
@@ -247,12 +248,19 @@ TEST_F(RailSteeringTest, AIDrawsItsPeriodChanceAndHeadingThenAFreshOffsetEveryFr
     EXPECT_FLOAT_EQ(ai->moveTargetRate, before);
 }
 
-TEST_F(RailSteeringTest, SteeringWithoutARailDisablesItself) {
+TEST_F(RailSteeringTest, SteeringWithoutARailDisablesItselfAndABadSpeedLeavesTheRailAlone) {
     auto* touch = world_->Create("lonely")->AddComponent<TouchControlLR>();
     auto* ai = world_->Create("lonely2")->AddComponent<AIControlLR>();
     world_->Step(2);
     EXPECT_FALSE(touch->enabled());
     EXPECT_FALSE(ai->enabled());
+
+    auto* backwards = MakeRunner<TouchControlLR>();
+    backwards->MoveSPeed = -0.02f;
+    world_->Step();
+    backwards->moveTargetRate = 1;
+    world_->Step(10);
+    EXPECT_FLOAT_EQ(backwards->lr->MoveRate, 0.5f);
 }
 
 TEST_F(RailSteeringTest, SpawnerScattersOneCopyPerCoolTimeThenRemovesItself) {

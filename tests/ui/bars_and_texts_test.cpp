@@ -56,7 +56,8 @@ public:
 class BarsAndTexts : public ::testing::Test {
 protected:
     explicit BarsAndTexts(float frame = 0.02f)
-        : world_(std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions{frame, 0.02f})) {
+        : world_(
+              std::make_unique<engine::testing::TestWorld>(engine::testing::TestWorldOptions{frame, 0.02f})) {
         RegisterUiKitTypes();
         engine::TypeRegistry::Register<FlyCounter>("FlyCounter");
         ObjectPool::GetInstance().Pool.clear();
@@ -315,11 +316,16 @@ TEST_F(BarsAndTexts, PivotPresetsSetTheirPivotAndOtherValuesChangeNothing) {
         Vector2 pivot;
     };
     const std::vector<Case> cases = {
-        {PivotPresets::TopLeft, {0, 1}},         {PivotPresets::TopCenter, {0.5f, 1}},
-        {PivotPresets::TopRight, {1, 1}},        {PivotPresets::MiddleLeft, {0, 0.5f}},
-        {PivotPresets::MiddleCenter, {0.5f, 0.5f}}, {PivotPresets::MiddleRight, {1, 0.5f}},
-        {PivotPresets::BottomLeft, {0, 0}},      {PivotPresets::BottomCenter, {0.5f, 0}},
-        {PivotPresets::BottomRight, {1, 0}},     {static_cast<PivotPresets>(34), {0.2f, 0.9f}},
+        {PivotPresets::TopLeft, {0, 1}},
+        {PivotPresets::TopCenter, {0.5f, 1}},
+        {PivotPresets::TopRight, {1, 1}},
+        {PivotPresets::MiddleLeft, {0, 0.5f}},
+        {PivotPresets::MiddleCenter, {0.5f, 0.5f}},
+        {PivotPresets::MiddleRight, {1, 0.5f}},
+        {PivotPresets::BottomLeft, {0, 0}},
+        {PivotPresets::BottomCenter, {0.5f, 0}},
+        {PivotPresets::BottomRight, {1, 0}},
+        {static_cast<PivotPresets>(34), {0.2f, 0.9f}},
         {static_cast<PivotPresets>(1), {0.2f, 0.9f}},
     };
     for (const Case& c : cases) {
@@ -367,17 +373,14 @@ TEST(ScreenShotClip, TheRectangleIsCutToTheScreen) {
     };
     constexpr int kMax = std::numeric_limits<int>::max();
     const std::vector<Case> cases = {
-        {{0, 0, 700, 500}, {0, 0, 700, 500}},
-        {{600, 1000, 700, 500}, {600, 1000, 120, 280}},
-        {{-50, -20, 100, 100}, {0, 0, 50, 80}},
-        {{800, 0, 10, 10}, {720, 0, 0, 0}},
-        {{0, 0, -5, 10}, {0, 0, 0, 0}},
-        {{kMax - 5, kMax - 5, kMax, kMax}, {720, 1280, 0, 0}},
+        {{0, 0, 700, 500}, {0, 0, 700, 500}},   {{600, 1000, 700, 500}, {600, 1000, 120, 280}},
+        {{-50, -20, 100, 100}, {0, 0, 50, 80}}, {{800, 0, 10, 10}, {720, 0, 0, 0}},
+        {{0, 0, -5, 10}, {0, 0, 0, 0}},         {{kMax - 5, kMax - 5, kMax, kMax}, {720, 1280, 0, 0}},
         {{-kMax, 0, kMax, 10}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.in.x) + "," + std::to_string(c.in.y) + " " + std::to_string(c.in.width) +
-                     "x" + std::to_string(c.in.height));
+        SCOPED_TRACE(std::to_string(c.in.x) + "," + std::to_string(c.in.y) + " " +
+                     std::to_string(c.in.width) + "x" + std::to_string(c.in.height));
         const engine::RectInt r = ScreenShot::ClipToScreen(c.in, 720, 1280);
         EXPECT_EQ(r.x, c.out.x);
         EXPECT_EQ(r.y, c.out.y);

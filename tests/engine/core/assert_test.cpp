@@ -72,7 +72,7 @@ TEST(EngineAssertDeathTest, ARefDereferencedAfterItsObjectIsGone) {
 
 TEST(EngineAssertDeathTest, ATransformRefusesNaNAndInfinity) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    testing::TestWorld world;
+    engine::testing::TestWorld world;
     Transform* t = world.Create("mover")->transform();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
