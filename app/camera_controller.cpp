@@ -33,8 +33,9 @@ void CameraController::FitScreen() {
                                  static_cast<float>(AppConfig::DESIGN_SCREEN_HEIGHT) *
                                  static_cast<float>(longSide) / static_cast<float>(shortSide);
         AppConfig::CameraSize = main->orthographicSize;
-    } else {
-        engine::log::Warn("CameraController on '{}': no main camera to fit", name());
+    } else if (!warned_) {
+        warned_ = true;
+        engine::log::Warn("CameraController on '{}': no main camera to fit yet", name());
     }
     if (engine::CanvasScaler* scaler = cav.get()) {
         scaler->matchWidthOrHeight = 0.0f;
@@ -48,7 +49,9 @@ void CameraController::Start() {
 }
 
 void CameraController::Update() {
-    if (engine::Screen::width() == fittedWidth_ && engine::Screen::height() == fittedHeight_) return;
+    // A main camera made after this component is fitted when it comes.
+    const bool cameraCame = !fitted_ && engine::Camera::main();
+    if (!cameraCame && engine::Screen::width() == fittedWidth_ && engine::Screen::height() == fittedHeight_) return;
     FitScreen();
     Init();
 }

@@ -52,4 +52,5 @@ private:
     float authoredSize_ = 0.0f;
     int fittedWidth_ = 0;
     int fittedHeight_ = 0;
+    bool warned_ = false;
 };

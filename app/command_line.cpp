@@ -111,6 +111,12 @@ const Flag kFlags[] = {
      "load every file under the resource folder as the game loads it\n"
      "and report each failure with its file and JSON path",
      &LaunchOptions::checkResources},
+    {"--layout", nullptr, ValueKind::Text, "TEMPLATE", "a template's resource path or .json file", 0, 0,
+     "run the layout tools of TEMPLATE with play off and write it back\n"
+     "as JSON (two-space indent, key order kept); then exit",
+     &LaunchOptions::layout},
+    {"--layout-out", nullptr, ValueKind::Text, "FILE", "a file name", 0, 0,
+     "with --layout: write the laid-out template to FILE instead", &LaunchOptions::layoutOut},
     // Flags that print something about the program and exit.
     {"--version", nullptr, ValueKind::None, "", "", 0, 0, "print the version and the commit it was built from",
      &LaunchOptions::version},

@@ -41,6 +41,9 @@ struct LaunchOptions {
     bool botSkillSet = false;
     /// --stats FILE: one JSON line per run of the built-in player.
     std::string stats;
+    /// --layout: the template to lay out (an authoring command; nothing is played).
+    std::string layout;
+    std::string layoutOut;
 };
 
 /// Limits of the numeric flags, stated in their error messages.

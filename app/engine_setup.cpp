@@ -32,6 +32,7 @@
 #include "game/register_types.h"
 #include "net/register_types.h"
 #include "params/register_types.h"
+#include "tiles/register_types.h"
 #include "ui/register_types.h"
 #include "util/register_types.h"
 
@@ -53,6 +54,7 @@ void RegisterAllTypes() {
     RegisterUiKitTypes();
     RegisterAudioKitTypes();
     RegisterGameTypes();
+    RegisterTilesTypes();
     RegisterAppTypes();
 }
 

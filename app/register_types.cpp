@@ -15,6 +15,7 @@
 #include "app/samples/net_console_sample.h"
 #include "app/samples/toolkit_base_sample.h"
 #include "app/samples/movement_sample.h"
+#include "app/samples/tiles_sample.h"
 #include "app/scene_change.h"
 #include "app/scene_view_camera_proxy.h"
 #include "app/title_screen.h"
@@ -51,6 +52,9 @@ void RegisterAppTypes() {
     engine::TypeRegistry::Register<SampleReloadScene>("SampleReloadScene");
     engine::TypeRegistry::Register<SampleMakeShadow>("SampleMakeShadow");
     engine::TypeRegistry::Register<SamplePointerMarker>("SamplePointerMarker");
+    engine::TypeRegistry::Register<TileSampleBoard>("TileSampleBoard");
+    engine::TypeRegistry::Register<LayoutSampleReplay>("LayoutSampleReplay");
+    engine::TypeRegistry::Register<LevelPropsSample>("LevelPropsSample");
     engine::TypeRegistry::Register<CameraController>("CameraController");
     engine::TypeRegistry::Register<CameraAdjust>("CameraAdjust");
     engine::TypeRegistry::Register<CameraCtro>("CameraCtro");

@@ -22,6 +22,12 @@
 #include "game/trigger_obj.h"
 #include "game/v_camera_change.h"
 #include "game/year.h"
+#include "game/auto_up_down.h"
+#include "game/dir_gizmo.h"
+#include "game/game_res_config_manager.h"
+#include "game/level_markers.h"
+#include "game/progress.h"
+#include "tiles/register_types.h"
 
 void RegisterGameTypes() {
     RegisterComponentsTypes();
@@ -60,4 +66,21 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<RecountUI>("RecountUI");
     RegisterLevelPrefabConfigAsset();
     InstallGameLevelLink();
+    // Level props and markers; the gizmo marks come from the tile kit.
+    RegisterTilesTypes();
+    engine::TypeRegistry::Register<GameResConfigManager>("GameResConfigManager");
+    engine::RegisterEnum<AutoUpDownState>({{"up", AutoUpDownState::up}, {"down", AutoUpDownState::down}});
+    engine::TypeRegistry::Register<AutoUpDown>("AutoUpDown");
+    engine::TypeRegistry::Register<Progress>("Progress");
+    engine::RegisterEnum<PosType>({{"all", PosType::all},
+                                   {"x3", PosType::x3},
+                                   {"x4", PosType::x4},
+                                   {"x5", PosType::x5},
+                                   {"x10", PosType::x10},
+                                   {"x3x4", PosType::x3x4},
+                                   {"x3x4x5", PosType::x3x4x5}});
+    engine::TypeRegistry::Register<PosConfig>("PosConfig");
+    engine::TypeRegistry::Register<LevelIland>("LevelIland");
+    engine::TypeRegistry::Register<PathObjectCreator>("PathObjectCreator");
+    engine::TypeRegistry::Register<DirGizmo>("DirGizmo");
 }

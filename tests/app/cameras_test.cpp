@@ -126,6 +126,19 @@ TEST_F(Cameras, AResizedScreenRefitsFromTheSceneSizesNotTheLastFit) {
     EXPECT_FLOAT_EQ(fit->aspectRatio(), 1920.0f / 1080.0f);
 }
 
+TEST_F(Cameras, AMainCameraMadeAfterTheControllerIsFittedWhenItComes) {
+    engine::Screen::SetResolution(1080, 2400);
+    auto* fit = world.Create("Fitter")->AddComponent<CameraController>();
+    world.Step();
+    engine::Camera* late = MainCamera(true, 5.0f);
+    world.Step();
+    EXPECT_NEAR(late->orthographicSize, 5.0f * 720.0f / 1280.0f * 2400.0f / 1080.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(AppConfig::CameraSize, late->orthographicSize);
+    world.Step(3);  // and only once
+    EXPECT_NEAR(late->orthographicSize, 5.0f * 720.0f / 1280.0f * 2400.0f / 1080.0f, 1e-5f);
+    (void)fit;
+}
+
 TEST_F(Cameras, AdjustWidensTheViewOnNarrowScreensOnly) {
     struct Case {
         int w, h;

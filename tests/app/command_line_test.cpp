@@ -207,7 +207,7 @@ TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
                              "--taps F1,F2,...", "--trace", "--screenshot FILE", "--screenshot-frames F1,F2,...",
                              "--frame-stats", "--window WxH", "--log-file FILE", "--check-resources",
                              "--record FILE", "--replay FILE", "--bot-skill S", "--stats FILE",
-                             "--version", "--help, -h"})
+                             "--layout TEMPLATE", "--layout-out FILE", "--version", "--help, -h"})
         EXPECT_NE(help.find(std::string("  ") + flag), std::string::npos) << flag;
     // ...with the ranges the parser checks...
     for (const char* range : {"(N: 1-100000)", "(N: 0-100000000)", "(S: from 0.001 to 1)", "(N: 1-1000000)",
@@ -226,5 +226,5 @@ TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
         Parse({flag}, &err);
         EXPECT_EQ(err.find("unknown flag"), std::string::npos) << flag;
     }
-    EXPECT_EQ(flags, 23);
+    EXPECT_EQ(flags, 25);
 }

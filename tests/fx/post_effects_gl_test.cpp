@@ -34,9 +34,25 @@ using engine::Color32;
 
 constexpr int kSize = 64;
 
+// The software rasteriser's worker threads are not instrumented, and
+// ThreadSanitizer reports races inside the driver itself: these tests run in
+// the other builds only.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 class PostEffectsGl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (kUnderThreadSanitizer) return;
         if (const char* old = std::getenv("SDL_VIDEODRIVER")) oldDriver_ = old;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine::SdlPlatformOptions o;
@@ -47,6 +63,7 @@ protected:
         window_ = engine::SdlPlatform::Create(o).release();
     }
     static void TearDownTestSuite() {
+        if (kUnderThreadSanitizer) return;
         delete window_;
         window_ = nullptr;
         if (oldDriver_) {
@@ -56,6 +73,7 @@ protected:
         }
     }
     void SetUp() override {
+        if (kUnderThreadSanitizer) GTEST_SKIP() << "the GL driver's threads are not instrumented for ThreadSanitizer";
         if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context with SDL_VIDEODRIVER=offscreen on this machine";
         world_ = std::make_unique<engine::testing::TestWorld>();
         backend_ = std::make_shared<engine::GlRenderBackend>();
