@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/object_pool.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ class TypeInfo;
 
 class Component : public Object {
 public:
+    ENGINE_POOLED_STORAGE
     Component() = default;
     /// Copies the fields of a component, never its identity or lifecycle state.
     Component(const Component& other);
