@@ -45,6 +45,8 @@ struct SizeClass {
 // program shuts down still find their slabs.
 constinit SizeClass g_classes[kClasses] = {};
 constinit std::size_t g_live = 0;
+constinit std::size_t g_liveBytes = 0;
+constinit std::size_t g_slabBytes = 0;
 
 #ifdef ENGINE_POOL_CHECKED
 /// Start of each slab -> the block size it holds.
@@ -74,6 +76,7 @@ void CheckOwned(const void* block, std::size_t slot) {
 
 void Refill(SizeClass& c, std::size_t slot) {
     char* slab = static_cast<char*>(::operator new(kSlabBytes, kSlabAlign));
+    g_slabBytes += kSlabBytes;
     c.bump = slab;
     c.end = slab + kSlabBytes - kSlabBytes % slot;
 #ifdef ENGINE_POOL_CHECKED
@@ -107,6 +110,7 @@ void* ObjectPool::Allocate(std::size_t size) {
 #endif
     }
     ++g_live;
+    g_liveBytes += slot;
     return block;
 }
 
@@ -129,6 +133,7 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
     f->next = c.free;
     c.free = f;
     --g_live;
+    g_liveBytes -= slot;
 #ifdef ENGINE_POOL_ASAN
     ASAN_POISON_MEMORY_REGION(block, slot);
 #endif
@@ -136,6 +141,14 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
 
 std::size_t ObjectPool::LiveBlocks() noexcept {
     return g_live;
+}
+
+std::size_t ObjectPool::LiveBytes() noexcept {
+    return g_liveBytes;
+}
+
+std::size_t ObjectPool::SlabBytes() noexcept {
+    return g_slabBytes;
 }
 
 }  // namespace engine

@@ -23,6 +23,10 @@ public:
     static void Free(void* block, std::size_t size) noexcept;
     /// Pooled blocks handed out and not yet freed.
     [[nodiscard]] static std::size_t LiveBlocks() noexcept;
+    /// Bytes of the pooled blocks handed out and not yet freed (each counted at its slot size).
+    [[nodiscard]] static std::size_t LiveBytes() noexcept;
+    /// Bytes the pool has taken from the global heap for its slabs (never given back).
+    [[nodiscard]] static std::size_t SlabBytes() noexcept;
 };
 
 }  // namespace engine
