@@ -8,7 +8,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: play test deps configure build asan tsan bench clean format web web-test
+.PHONY: play test deps configure build asan tsan bench clean format web web-test balance
 
 deps:
 	@bash scripts/install-deps
@@ -29,6 +29,17 @@ play: build
 		echo "No display: playing headless (lifespan --headless --autoplay 5)"; \
 		$(BUILD)/app/lifespan --headless --autoplay 5; \
 	fi
+
+# The balance report of the built-in player: 200 runs at three skills, one page (tools/README.md).
+BALANCE_RUNS ?= 200
+BALANCE_SKILLS ?= 0.2 0.5 0.9
+balance: build
+	@rm -rf build/balance && mkdir -p build/balance
+	@for s in $(BALANCE_SKILLS); do \
+		$(BUILD)/app/lifespan --headless --autoplay $(BALANCE_RUNS) --seed 1 --bot-skill $$s \
+			--stats build/balance/stats-$$s.jsonl --data-dir build/balance/data-$$s >/dev/null 2>&1 || exit 1; \
+	done
+	@$(BUILD)/tools/balance_report -o build/balance/report.html --svg age build/balance/age.svg build/balance/stats-*.jsonl
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -90,10 +91,32 @@ const Flag kFlags[] = {
      &LaunchOptions::windowWidth, nullptr, &LaunchOptions::windowHeight},
     {"--log-file", nullptr, ValueKind::Text, "FILE", "a file name", 0, 0,
      "also write the log to FILE (its folder must exist)", &LaunchOptions::logFile},
+    {"--record", nullptr, ValueKind::Text, "FILE", "a file name", 0, 0,
+     "write a replay of this play to FILE (the seed, the store, every\n"
+     "frame's time step and input; see docs/replays.md)",
+     &LaunchOptions::record},
+    {"--replay", nullptr, ValueKind::Text, "FILE", "a file name", 0, 0,
+     "play a recording again (with --headless as fast as possible);\n"
+     "says at which frame it diverges and exits with 4 when it does",
+     &LaunchOptions::replay},
+    {"--bot-skill", nullptr, ValueKind::Seconds, "S", "a skill", 0, 1,
+     "skill of the built-in player (default 1: it never misses; lower\n"
+     "aims worse, misses or taps late, and saves instead of buying)",
+     &LaunchOptions::botSkill, &LaunchOptions::botSkillSet},
+    {"--stats", nullptr, ValueKind::Text, "FILE", "a file name", 0, 0,
+     "with --autoplay: one JSON line per run to FILE (the run line,\n"
+     "life, jumps, walls, pick-ups, the store after the run)",
+     &LaunchOptions::stats},
     {"--check-resources", nullptr, ValueKind::None, "", "", 0, 0,
      "load every file under the resource folder as the game loads it\n"
      "and report each failure with its file and JSON path",
      &LaunchOptions::checkResources},
+    {"--layout", nullptr, ValueKind::Text, "TEMPLATE", "a template's resource path or .json file", 0, 0,
+     "run the layout tools of TEMPLATE with play off and write it back\n"
+     "as JSON (two-space indent, key order kept); then exit",
+     &LaunchOptions::layout},
+    {"--layout-out", nullptr, ValueKind::Text, "FILE", "a file name", 0, 0,
+     "with --layout: write the laid-out template to FILE instead", &LaunchOptions::layoutOut},
     // Flags that print something about the program and exit.
     {"--version", nullptr, ValueKind::None, "", "", 0, 0, "print the version and the commit it was built from",
      &LaunchOptions::version},
@@ -206,6 +229,28 @@ bool Apply(const Flag& f, const std::string& v, LaunchOptions& o, std::string& e
 
 /// Checks that need the whole line or the file system.
 bool CheckTogether(const LaunchOptions& o, std::string& error) {
+    if (!o.replay.empty()) {
+        // A replay plays what was recorded: these would change it.
+        if (!o.record.empty()) {
+            error = "--record and --replay cannot be used together";
+            return false;
+        }
+        const std::pair<bool, const char*> fixed[] = {
+            {o.seedSet, "--seed"},   {o.level > 0, "--level"},         {!o.scene.empty(), "--scene"},
+            {!o.taps.empty(), "--taps"}, {o.autoplay > 0, "--autoplay"}, {o.botSkillSet, "--bot-skill"},
+            {!o.stats.empty(), "--stats"}, {o.frameTimeSet, "--frame-time"}, {o.frames >= 0, "--frames"},
+        };
+        for (const auto& [given, name] : fixed) {
+            if (given) {
+                error = std::string(name) + " cannot be used with --replay: the recording says how it was played";
+                return false;
+            }
+        }
+    }
+    if ((o.botSkillSet || !o.stats.empty()) && o.autoplay <= 0) {
+        error = std::string(o.botSkillSet ? "--bot-skill" : "--stats") + " is for the built-in player: add --autoplay N";
+        return false;
+    }
     if (!o.logFile.empty()) {
         // The log sink would create missing folders; a mistyped path must fail instead.
         namespace fs = std::filesystem;

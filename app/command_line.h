@@ -32,6 +32,18 @@ struct LaunchOptions {
     int windowWidth = 0;
     int windowHeight = 0;
     std::string logFile;
+    /// --record FILE: write a replay of this play.
+    std::string record;
+    /// --replay FILE: play a recording again.
+    std::string replay;
+    /// --bot-skill S: the built-in player's skill in [0, 1] (1: it never misses).
+    float botSkill = 1.0f;
+    bool botSkillSet = false;
+    /// --stats FILE: one JSON line per run of the built-in player.
+    std::string stats;
+    /// --layout: the template to lay out (an authoring command; nothing is played).
+    std::string layout;
+    std::string layoutOut;
 };
 
 /// Limits of the numeric flags, stated in their error messages.

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <optional>
+#include <type_traits>
+
 #include "app/register_types.h"
 #include "audio/engine_sound_pool.h"
 #include "audio/register_types.h"
@@ -28,6 +32,7 @@
 #include "game/register_types.h"
 #include "net/register_types.h"
 #include "params/register_types.h"
+#include "tiles/register_types.h"
 #include "ui/register_types.h"
 #include "util/register_types.h"
 
@@ -49,7 +54,51 @@ void RegisterAllTypes() {
     RegisterUiKitTypes();
     RegisterAudioKitTypes();
     RegisterGameTypes();
+    RegisterTilesTypes();
     RegisterAppTypes();
+}
+
+namespace {
+
+// A whole number from the environment, for benchmarks that time one feature at a time.
+std::optional<int> EnvNumber(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return std::nullopt;
+    char* end = nullptr;
+    const long n = std::strtol(v, &end, 10);
+    if (*end != '\0' || n < 0 || n > 8192) {
+        engine::log::Warn("{}='{}' is not a whole number from 0 to 8192; ignored", name, v);
+        return std::nullopt;
+    }
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+engine::GlRenderOptions GraphicsOptions() {
+    engine::GlRenderOptions o;
+    if (auto text = engine::Resources::LoadText("settings/graphics.json")) {
+        auto doc = nlohmann::json::parse(*text, nullptr, false);
+        if (!doc.is_object()) {
+            engine::log::Warn("settings/graphics.json is not a JSON object; the default look is used");
+        } else {
+            auto number = [&](const char* key, auto& out) {
+                if (!doc.contains(key)) return;
+                if (doc[key].is_number()) {
+                    out = doc[key].get<std::remove_reference_t<decltype(out)>>();
+                } else {
+                    engine::log::Warn("settings/graphics.json: \"{}\" is not a number; the default is used", key);
+                }
+            };
+            number("msaaSamples", o.msaaSamples);
+            number("softwareMsaaSamples", o.softwareMsaaSamples);
+            number("shadowMapSize", o.shadowMapSize);
+            number("shadowDistance", o.shadowDistance);
+        }
+    }
+    if (auto n = EnvNumber("LIFESPAN_MSAA")) o.msaaSamples = o.softwareMsaaSamples = *n;
+    if (auto n = EnvNumber("LIFESPAN_SHADOW_MAP")) o.shadowMapSize = *n;
+    return o;
 }
 
 void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engine::InputBackend> input) {
@@ -59,18 +108,15 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     engine::SceneManager::Install(engine);
     engine::InstallPhysics(engine);
     // The window's mouse, touches and keys, unless a script plays (taps, the built-in player).
-    if (!input && !headless) {
-        if (engine::SdlPlatform* window = engine.GetService<engine::SdlPlatform>()) {
-            auto sdl = std::make_shared<engine::SdlInput>();
-            window->SetEventSink([sdl](const engine::PlatformEvent& e) { sdl->Push(e); });
-            input = std::move(sdl);
-        }
-    }
+    if (!input && !headless) input = MakeWindowInput(engine);
     engine::InstallInput(engine, input ? std::move(input) : std::make_shared<engine::NullInput>());
     // With a window the frames are drawn by OpenGL into it; headless keeps the null renderer.
     std::shared_ptr<engine::RenderBackend> backend;
     if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
-        auto gl = std::make_shared<engine::GlRenderBackend>();
+        const engine::GlRenderOptions look = GraphicsOptions();
+        auto gl = std::make_shared<engine::GlRenderBackend>(look);
+        engine::log::Info("look: the 3D pass with {} samples per pixel, shadow map {} texels over {} m",
+                          gl->msaaSamples(), look.shadowMapSize, look.shadowDistance);
         gl->PrecompileShaders();
         // Timed, so that the frame-time figures can tell the backend's calls from the engine's own work.
         auto timed = std::make_shared<engine::TimedRenderBackend>(std::move(gl));
@@ -87,6 +133,14 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     // No Android here: effects handed to the sound pool play through the engine's audio.
     InstallEngineSoundPool(engine);
     engine::InstallAnim(engine);
+}
+
+std::shared_ptr<engine::InputBackend> MakeWindowInput(engine::Engine& engine) {
+    engine::SdlPlatform* window = engine.GetService<engine::SdlPlatform>();
+    if (!window) return nullptr;
+    auto sdl = std::make_shared<engine::SdlInput>();
+    window->SetEventSink([sdl](const engine::PlatformEvent& e) { sdl->Push(e); });
+    return sdl;
 }
 
 namespace {

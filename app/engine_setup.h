@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/gl/gl_render_backend.h"
+
 namespace engine {
 class Engine;
 class SdlPlatform;
@@ -14,11 +16,16 @@ void RegisterAllTypes();
 /// `input` replaces the null input backend (scripted taps, the built-in player).
 void InstallModules(engine::Engine& engine, bool headless,
                     std::shared_ptr<engine::InputBackend> input = nullptr);
+/// The input of the engine's window (SDL events); null when the engine has no window.
+std::shared_ptr<engine::InputBackend> MakeWindowInput(engine::Engine& engine);
 /// The start scene named in settings/app.json ("Start" when the file says nothing).
 std::string StartSceneName();
 /// The game scene named in settings/app.json ("Game" when the file says nothing):
 /// where scripted runs start and where their frames and steps are counted from.
 std::string GameSceneName();
+/// The window's look (multisampling, shadow map) from settings/graphics.json, with
+/// LIFESPAN_MSAA and LIFESPAN_SHADOW_MAP in the environment overriding it.
+engine::GlRenderOptions GraphicsOptions();
 /// Makes the window a service of the engine (the input and render modules find
 /// it there); the screen size follows the window.
 void InstallWindow(engine::Engine& engine, const std::shared_ptr<engine::SdlPlatform>& window);

@@ -2,6 +2,8 @@
 // window (SDL's offscreen driver; llvmpipe here and in CI):
 //   BM_GameFrameGl       a whole frame: engine step plus the GPU finishing
 //                        it (glFinish), as a player's frame rate would see it
+//   BM_GameFrameGlBloom  the same with a BloomEffect on the main camera (the
+//                        settings a game scene would use): what the bloom costs
 //   BM_GameRenderCpu     the render phase alone on the CPU (camera
 //                        traversal, culling, sorting, batching, GL
 //                        submission and the UI overlay), the driver's
@@ -47,6 +49,7 @@
 #include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/test_world.h"
+#include "fx/bloom_effect.h"
 
 using namespace engine;
 
@@ -153,6 +156,33 @@ void BM_GameFrameGl(benchmark::State& state) {
     Report(state, g, g.renderSeconds);
 }
 BENCHMARK(BM_GameFrameGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_GameFrameGlBloom(benchmark::State& state) {
+    auto window = Window();
+    if (!window) {
+        state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    GameScene g(window);
+    Camera* cam = Camera::main();
+    if (!g.gl || !cam) {
+        state.SkipWithError("no GL backend or no main camera");
+        return;
+    }
+    // Only the rings and pick-ups lie above this threshold, not the sky.
+    auto* bloom = cam->gameObject()->AddComponent<BloomEffect>();
+    bloom->shader = Shader::Find("PostEffect/Bloom");
+    bloom->downSample = 2;
+    bloom->colorThreshold = Color(0.8f, 0.8f, 0.97f, 1.0f);
+    bloom->bloomFactor = 1.5f;
+    for (int i = 0; i < 30; ++i)
+        g.Step();
+    g.renderSeconds = 0;
+    for (auto _ : state)
+        g.Step();
+    Report(state, g, g.renderSeconds);
+}
+BENCHMARK(BM_GameFrameGlBloom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_GameRenderCpu(benchmark::State& state) {
     auto window = Window();

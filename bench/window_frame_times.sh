@@ -33,7 +33,7 @@ xvfb-run -a -s "-screen 0 1280x1400x24" \
     tail -n 20 "$work/err.txt" >&2
     exit 1
 }
-grep -hE "window '|OpenGL:|vsync" "$work/log.txt" | sed -E 's/^\[[^]]*\] \[[a-z]+\] /# /'
+grep -hE "window '|OpenGL:|vsync|look:" "$work/log.txt" | sed -E 's/^\[[^]]*\] \[[a-z]+\] /# /'
 runs=$(grep -c '^run=' "$work/out.txt" || true)
 echo "# $frames frames requested; the built-in player finished $runs runs"
 grep -E '^frame-stats:|^lifespan: [0-9]+ frames' "$work/out.txt"

@@ -1,6 +1,7 @@
 #include "game/level_info_config.h"
 
 #include "core/fuction_delay_run.h"
+#include "core/level_link.h"
 #include "engine/core/type_info_impl.h"
 #include "game/event_dispacher.h"
 #include "game/game_event_str.h"
@@ -36,4 +37,20 @@ void LevelInfoConfig::Describe(engine::TypeInfo& info) {
     info.Field("IsLevelPlayStoped", &LevelInfoConfig::IsLevelPlayStoped);
     info.Field("levelPrefabs", &LevelInfoConfig::levelPrefabs);
     info.Field("info", &LevelInfoConfig::info);
+}
+
+void InstallGameLevelLink() {
+    LevelLink::Hooks hooks;
+    hooks.isPlayStopped = [] { return LevelInfoConfig::IsLevelStoped(); };
+    hooks.levelRoot = [] { return LevelInfoConfig::levelRoot.get(); };
+    hooks.catalogueList = [](std::string_view name) {
+        LevelPrefabConfig* cat = LevelPrefabConfig::instance.get();
+        if (!cat && LevelInfoConfig::instance) cat = LevelInfoConfig::instance->levelPrefabs.get();
+        if (!cat) return LevelLink::TemplateList{};
+        if (name == "monsterList") return cat->monsterList;
+        if (name == "bulletList") return cat->bulletList;
+        if (name == "gameEffect") return cat->gameEffect;
+        return LevelLink::TemplateList{};
+    };
+    LevelLink::Install(std::move(hooks));
 }

@@ -26,3 +26,7 @@ public:
 
     static void Describe(engine::TypeInfo& info);
 };
+
+/// Answers the toolkit's level questions (core/level_link.h) from the level
+/// flow and its catalogue.
+void InstallGameLevelLink();

@@ -1,6 +1,7 @@
 #include "game/register_types.h"
 
 #include "audio/register_types.h"
+#include "components/level_play_state.h"
 #include "components/register_types.h"
 #include "engine/core/type_info_impl.h"
 #include "game/bar_slow_change.h"
@@ -21,9 +22,17 @@
 #include "game/trigger_obj.h"
 #include "game/v_camera_change.h"
 #include "game/year.h"
+#include "game/auto_up_down.h"
+#include "game/dir_gizmo.h"
+#include "game/game_res_config_manager.h"
+#include "game/level_markers.h"
+#include "game/progress.h"
+#include "tiles/register_types.h"
 
 void RegisterGameTypes() {
     RegisterComponentsTypes();
+    // The steering components stand still while the level flow says play is stopped.
+    LevelPlayState::SetQuery(&LevelInfoConfig::IsLevelStoped);
     // The game scene carries the sound-effect service, the music and the mute button.
     RegisterAudioKitTypes();
     engine::TypeRegistry::Register<EventSender>("EventSender");
@@ -56,4 +65,22 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<RetryButtonUI>("RetryButtonUI");
     engine::TypeRegistry::Register<RecountUI>("RecountUI");
     RegisterLevelPrefabConfigAsset();
+    InstallGameLevelLink();
+    // Level props and markers; the gizmo marks come from the tile kit.
+    RegisterTilesTypes();
+    engine::TypeRegistry::Register<GameResConfigManager>("GameResConfigManager");
+    engine::RegisterEnum<AutoUpDownState>({{"up", AutoUpDownState::up}, {"down", AutoUpDownState::down}});
+    engine::TypeRegistry::Register<AutoUpDown>("AutoUpDown");
+    engine::TypeRegistry::Register<Progress>("Progress");
+    engine::RegisterEnum<PosType>({{"all", PosType::all},
+                                   {"x3", PosType::x3},
+                                   {"x4", PosType::x4},
+                                   {"x5", PosType::x5},
+                                   {"x10", PosType::x10},
+                                   {"x3x4", PosType::x3x4},
+                                   {"x3x4x5", PosType::x3x4x5}});
+    engine::TypeRegistry::Register<PosConfig>("PosConfig");
+    engine::TypeRegistry::Register<LevelIland>("LevelIland");
+    engine::TypeRegistry::Register<PathObjectCreator>("PathObjectCreator");
+    engine::TypeRegistry::Register<DirGizmo>("DirGizmo");
 }

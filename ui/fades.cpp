@@ -17,6 +17,19 @@ void SetAlpha(G* g, float a) {
     g->color = c;
 }
 
+/// Ends the first animation of type A on the element's object that has not
+/// already ended (`ended` is its flag); destruction waits for the end of the frame.
+template <class A, class G>
+void EndFirst(G* element, bool A::*ended) {
+    if (!element) return;
+    for (A* a : element->gameObject()->template GetComponents<A>()) {
+        if (a->*ended) continue;
+        a->*ended = true;
+        engine::Destroy(a);
+        return;
+    }
+}
+
 }  // namespace
 
 // ---- UIImageFade
@@ -109,15 +122,7 @@ void UITextFade::AddFadeOut(engine::Text* sprite, float time, float delayTime) {
     AddTextFade(sprite, true, time, delayTime);
 }
 
-void UITextFade::RemoveFade(engine::Text* sprite) {
-    if (!sprite) return;
-    for (UITextFade* f : sprite->gameObject()->GetComponents<UITextFade>()) {
-        if (f->done_) continue;
-        f->done_ = true;
-        engine::Destroy(f);
-        return;
-    }
-}
+void UITextFade::RemoveFade(engine::Text* sprite) { EndFirst(sprite, &UITextFade::done_); }
 
 void UITextFade::Start() {
     if (!sprite) {
@@ -182,15 +187,7 @@ void AddSpriteFade(engine::SpriteRenderer* sprite, bool fadeOut, float time) {
 void SpriteFade::AddFadeIn(engine::SpriteRenderer* sprite, float time) { AddSpriteFade(sprite, false, time); }
 void SpriteFade::AddFadeOut(engine::SpriteRenderer* sprite, float time) { AddSpriteFade(sprite, true, time); }
 
-void SpriteFade::RemoveFade(engine::SpriteRenderer* sprite) {
-    if (!sprite) return;
-    for (SpriteFade* f : sprite->gameObject()->GetComponents<SpriteFade>()) {
-        if (f->done_) continue;
-        f->done_ = true;
-        engine::Destroy(f);
-        return;
-    }
-}
+void SpriteFade::RemoveFade(engine::SpriteRenderer* sprite) { EndFirst(sprite, &SpriteFade::done_); }
 
 void SpriteFade::Start() {
     if (!sprite) {
@@ -241,15 +238,7 @@ UITextBlink* UITextBlink::AddBlink(engine::Text* sprite, float OutTime, float In
     return b;
 }
 
-void UITextBlink::RemoveBlink(engine::Text* sprite) {
-    if (!sprite) return;
-    for (UITextBlink* b : sprite->gameObject()->GetComponents<UITextBlink>()) {
-        if (b->removed_) continue;
-        b->removed_ = true;
-        engine::Destroy(b);
-        return;
-    }
-}
+void UITextBlink::RemoveBlink(engine::Text* sprite) { EndFirst(sprite, &UITextBlink::removed_); }
 
 void UITextBlink::Start() {
     if (!sprite) sprite = GetComponent<engine::Text>();

@@ -2,9 +2,14 @@
 
 #include "engine/core/type_info_impl.h"
 #include "ui/fades.h"
+#include "ui/font_fly.h"
+#include "ui/font_fly_to_target.h"
+#include "ui/get_obj_path.h"
 #include "ui/object_button.h"
+#include "ui/progress_bar_ui.h"
 #include "ui/scroll_manage.h"
 #include "ui/scroll_rate.h"
+#include "ui/screen_shot.h"
 #include "ui/ui_commen.h"
 #include "ui/ui_placement.h"
 #include "ui/world_touch.h"
@@ -26,6 +31,11 @@ void RegisterUiKitTypes() {
     engine::TypeRegistry::Register<ScrollViewRateShow>("ScrollViewRateShow");
     engine::TypeRegistry::Register<LockUIToTarget>("LockUIToTarget");
     engine::TypeRegistry::Register<ToggleSetTowImage>("ToggleSetTowImage");
+    engine::TypeRegistry::Register<ProgressBarUI>("ProgressBarUI");
+    engine::TypeRegistry::Register<FontFly>("FontFly");
+    engine::TypeRegistry::Register<FontFlyToTarget>("FontFlyToTarget");
+    engine::TypeRegistry::Register<ScreenShot>("ScreenShot");
+    engine::TypeRegistry::Register<GetObjPath>("GetObjPath");
     // SetButtonCall reaches the sprite button between the standard and the animated one.
     ObjectButton::InstallButtonBinder();
 }

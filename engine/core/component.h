@@ -89,6 +89,8 @@ public:
     /// Counts the calls of the base OnRenderImage (for the frame render).
     static unsigned long long BaseRenderImageCalls();
     virtual void OnPostRender() {}
+    /// Each frame while the debug overlay is on (after LateUpdate): draw with `Gizmos`.
+    virtual void OnDrawGizmos() {}
     virtual void OnApplicationQuit() {}
 
     /// Registered type of this component (null for unregistered types).

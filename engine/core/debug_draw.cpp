@@ -17,6 +17,25 @@ const std::vector<DebugLine>& DebugDraw::Lines() {
     return lines_;
 }
 
+void DebugDraw::Shape(DebugShape::Kind kind, Vector3 center, Vector3 size, Color c) {
+    if (!enabled_) return;
+    shapes_.push_back(DebugShape{kind, center, size, c, Time::frameCount()});
+}
+
+const std::vector<DebugShape>& DebugDraw::Shapes() {
+    const int frame = Time::frameCount();
+    std::erase_if(shapes_, [&](const DebugShape& s) { return s.frame != frame; });
+    return shapes_;
+}
+
+void Gizmos::DrawSphere(Vector3 c, float r) {
+    DebugDraw::Shape(DebugShape::Kind::Sphere, c, Vector3(r, r, r) * 2.0f, color);
+}
+
+void Gizmos::DrawCube(Vector3 c, Vector3 size) {
+    DebugDraw::Shape(DebugShape::Kind::Cube, c, size, color);
+}
+
 void Gizmos::DrawWireCube(Vector3 c, Vector3 s) {
     Vector3 h = s * 0.5f;
     Vector3 p[8];

@@ -17,21 +17,38 @@ struct DebugLine {
     int frame;    ///< frame it was drawn in
 };
 
+/// A filled shape of the overlay, drawn for the frame it was recorded in.
+struct DebugShape {
+    enum class Kind { Sphere, Cube };
+    Kind kind;
+    Vector3 center;
+    Vector3 size;  ///< sphere: diameter on each axis
+    Color color;
+    int frame;
+};
+
 class DebugDraw {
 public:
     static bool enabled() { return enabled_; }
     static void SetEnabled(bool on) {
         enabled_ = on;
-        if (!on) lines_.clear();
+        if (!on) Clear();
     }
     static void Line(Vector3 a, Vector3 b, Color c, float duration);
     /// Lines to draw now; expired ones are dropped first.
     static const std::vector<DebugLine>& Lines();
-    static void Clear() { lines_.clear(); }
+    static void Shape(DebugShape::Kind kind, Vector3 center, Vector3 size, Color c);
+    /// Shapes of this frame (earlier frames' are dropped first).
+    static const std::vector<DebugShape>& Shapes();
+    static void Clear() {
+        lines_.clear();
+        shapes_.clear();
+    }
 
 private:
     static inline bool enabled_ = false;
     static inline std::vector<DebugLine> lines_;
+    static inline std::vector<DebugShape> shapes_;
 };
 
 /// Debug lines in world space, as scripts write them.
@@ -50,6 +67,10 @@ struct Gizmos {
     static void DrawLine(Vector3 a, Vector3 b) { Debug::DrawLine(a, b, color); }
     static void DrawWireCube(Vector3 center, Vector3 size);
     static void DrawWireSphere(Vector3 center, float radius);
+    static void DrawRay(Vector3 from, Vector3 direction) { DrawLine(from, from + direction); }
+    /// Filled shapes, in the current colour (recorded only while the overlay is on).
+    static void DrawSphere(Vector3 center, float radius);
+    static void DrawCube(Vector3 center, Vector3 size);
 };
 
 }  // namespace engine

@@ -152,6 +152,8 @@ private:
     void CallOnDisable(Component* c);
     enum class UpdatePass { Fixed, Update, Late };
     void RunPass(std::vector<Entry>& list, UpdatePass pass);
+    /// OnDrawGizmos of every live, started, enabled component on an active object.
+    void RunGizmos();
 
     static inline Engine* current_ = nullptr;
     EngineOptions options_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/component.h"
+#include "engine/core/debug_draw.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
@@ -114,6 +115,19 @@ void Engine::RunPass(std::vector<Entry>& list, UpdatePass pass) {
     }
 }
 
+void Engine::RunGizmos() {
+    RebuildLists();
+    const size_t n = all_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Entry e = all_[i];
+        if (ObjectRegistry::Resolve(e.id) != e.c) continue;
+        Component* c = e.c;
+        const Component::State& st = c->state();
+        if (!st.started || !c->enabled() || st.destroyed || !c->gameObject()->activeInHierarchy()) continue;
+        Guarded(c, "OnDrawGizmos", [c] { c->OnDrawGizmos(); });
+    }
+}
+
 void Engine::Step(float frameSeconds) {
     if (!(frameSeconds >= 0.0f) || !std::isfinite(frameSeconds)) frameSeconds = 0.0f;
     Time::unscaledDeltaTime_ = frameSeconds;
@@ -157,6 +171,7 @@ void Engine::Step(float frameSeconds) {
     coroutines_->Resume(false, false);
     RunHooks(Phase::Tweens);
     RunPass(late_, UpdatePass::Late);
+    if (DebugDraw::enabled()) RunGizmos();
     RunHooks(Phase::CameraBrain);
     RunHooks(Phase::AfterFrameSteps);
     RunDestruction();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -19,6 +20,15 @@ Quaternion Unit(Quaternion q) {
     const float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
     return std::fabs(n - 1.0f) <= 1e-6f ? q : q.normalized();
 }
+
+// A NaN or infinity in a transform spreads to every child and every physics
+// body; debug builds stop at the setter that let it in. Compiled out in release.
+#define TRANSFORM_ASSERT_FINITE(v) \
+    ENGINE_ASSERT(std::isfinite((v).x) && std::isfinite((v).y) && std::isfinite((v).z), "non-finite " #v)
+#define TRANSFORM_ASSERT_FINITE_Q(q)                                                                  \
+    ENGINE_ASSERT(                                                                                    \
+        std::isfinite((q).x) && std::isfinite((q).y) && std::isfinite((q).z) && std::isfinite((q).w), \
+        "non-finite " #q)
 
 // T * R * S for a rotation that is already unit length.
 Matrix4x4 LocalMatrix(Vector3 p, Quaternion q, Vector3 s) {
@@ -208,20 +218,25 @@ Vector3 Transform::InverseTransformVector(Vector3 v) const {
 // rotation-scale part as they are; only a rotation change reaches the world
 // rotations of the subtree.
 void Transform::SetLocalPosition(Vector3 p) {
+    TRANSFORM_ASSERT_FINITE(p);
     localPosition_ = p;
     Invalidate(false);
 }
 void Transform::SetLocalRotation(Quaternion q) {
+    TRANSFORM_ASSERT_FINITE_Q(q);
     localRotation_ = Unit(q);
     shapeDirty_ = true;
     Invalidate(true);
 }
 void Transform::SetLocalScale(Vector3 s) {
+    TRANSFORM_ASSERT_FINITE(s);
     localScale_ = s;
     shapeDirty_ = true;
     Invalidate(false);
 }
 void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
+    TRANSFORM_ASSERT_FINITE(p);
+    TRANSFORM_ASSERT_FINITE_Q(q);
     localPosition_ = p;
     localRotation_ = Unit(q);
     shapeDirty_ = true;
@@ -236,6 +251,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
+    TRANSFORM_ASSERT_FINITE(p);
     Transform* par = parent();
     localPosition_ = par ? par->InverseTransformPoint(p) : p;
     Invalidate(false);
@@ -251,6 +267,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
+    TRANSFORM_ASSERT_FINITE_Q(q);
     Transform* par = parent();
     localRotation_ = Unit(par ? Quaternion::Inverse(par->rotation()) * q : q);
     shapeDirty_ = true;

@@ -79,6 +79,7 @@ bool WindowedRun::Frame() {
     float dt = static_cast<float>(std::min(0.1, Seconds(now - last_)));
     if (stats_.frames == 0) dt = 1.0f / 60.0f;
     if (fixedFrameTime_ > 0.0f) dt = fixedFrameTime_;
+    if (frameTimes_) dt = frameTimes_(stats_.frames + 1);
     last_ = frameStart;
     renderStart_ = renderEnd_ = {};
     engine_.Step(dt);

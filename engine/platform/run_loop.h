@@ -45,6 +45,9 @@ public:
 
     bool Frame();
     RunStats Finish();
+    /// Steps each frame with the time `of(frame)` gives (frames counted from
+    /// 1) instead of the measured or fixed one: a replay's recorded steps.
+    void SetFrameTimes(std::function<float(long long frame)> of) { frameTimes_ = std::move(of); }
 
 private:
     Engine& engine_;
@@ -52,6 +55,7 @@ private:
     long long maxFrames_;
     FrameStats* frameStats_;
     float fixedFrameTime_;
+    std::function<float(long long)> frameTimes_;
     RunStats stats_;
     Clock::time_point start_{}, last_{}, renderStart_{}, renderEnd_{};
     int firstHook_ = -1, lastHook_ = -1;

@@ -906,6 +906,46 @@ void SettingsStore::SetString(const std::string& key, const std::string& value) 
     Write(key, Kind::String, 0, &value);
 }
 
+std::vector<StoredValue> SettingsStore::Entries() {
+    std::lock_guard lock(mutex_);
+    std::vector<StoredValue> out;
+    if (!db_) return out;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        LogFailure("listing", nullptr, rc);
+        sqlite3_finalize(st);
+        return out;
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const char* kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        if (!key || !kind) continue;
+        StoredValue v;
+        v.key.assign(key, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        const int type = sqlite3_column_type(st, 2);
+        const int64_t n = sqlite3_column_int64(st, 2);
+        if (std::strcmp(kind, "int") == 0 && type == SQLITE_INTEGER) {
+            v.kind = StoredValue::Kind::Int;
+            v.number = n;
+        } else if (std::strcmp(kind, "float") == 0 && type == SQLITE_INTEGER && n >= 0 &&
+                   n <= std::numeric_limits<uint32_t>::max()) {
+            v.kind = StoredValue::Kind::Float;
+            v.real = std::bit_cast<float>(static_cast<uint32_t>(n));
+        } else if (std::strcmp(kind, "string") == 0 && type == SQLITE_TEXT) {
+            v.kind = StoredValue::Kind::String;
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            v.text.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+        } else {
+            continue;
+        }
+        out.push_back(std::move(v));
+    }
+    if (rc != SQLITE_DONE) LogFailure("listing", nullptr, rc);
+    sqlite3_finalize(st);
+    return out;
+}
+
 bool SettingsStore::HasKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     if (!select_) return false;

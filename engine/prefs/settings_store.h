@@ -13,6 +13,16 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+/// One value of a store, as `SettingsStore::Entries` lists it.
+struct StoredValue {
+    enum class Kind { Int, Float, String };
+    std::string key;
+    Kind kind = Kind::Int;
+    long long number = 0;  ///< Int
+    float real = 0.0f;     ///< Float
+    std::string text;      ///< String
+};
+
 /// A settings store over one SQLite database. Every setter commits its own
 /// transaction before it returns, so nothing waits for `Save`. Failures are
 /// logged and survived: a failed write leaves the previous value, a failed
@@ -64,6 +74,11 @@ public:
     /// locked past the busy timeout) the writes commit one by one as usual.
     void BeginBatch();
     void EndBatch();
+
+    /// Every value in key order (what a replay starts from and ends with).
+    /// Values that cannot be read as their kind are left out, as reads give
+    /// the default for them.
+    std::vector<StoredValue> Entries();
 
     /// True when the key holds a value of any kind.
     bool HasKey(const std::string& key);

@@ -69,8 +69,13 @@ void NullRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
     RenderStats::CameraDraw d;
     d.camera = camera.name;
     d.toTexture = target != nullptr;
-    for (const auto& it : items)
+    d.look = camera;
+    d.look.camera = nullptr;
+    for (const auto& it : items) {
         d.items.push_back(it.source);
+        if (camera.shadows && it.castShadows && it.queue <= RenderQueue::GeometryLast)
+            d.casters.push_back(it.source);
+    }
     stats_.drawCalls += static_cast<long long>(items.size());
     stats_.lastFrame.push_back(std::move(d));
 }

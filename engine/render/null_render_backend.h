@@ -13,6 +13,10 @@ struct RenderStats {
         std::string camera;
         std::vector<Ref<Object>> items;  ///< what was drawn, in order
         bool toTexture = false;
+        /// The light and fog the camera drew with (not the overlay's).
+        CameraState look;
+        /// The items that would cast into the shadow map, in order.
+        std::vector<Ref<Object>> casters;
     };
     struct BlitCall {
         Ref<Object> source, dest;

@@ -4,6 +4,7 @@
 #include "engine/render/render_interpolation.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_lighting.h"
 
 namespace engine {
 
@@ -50,6 +51,7 @@ void RegisterRenderTypes() {
     TypeRegistry::Register<TrailRenderer>("TrailRenderer");
     TypeRegistry::Register<Light>("Light");
     TypeRegistry::Register<ParticleSystem>("ParticleSystem");
+    TypeRegistry::Register<SceneLighting>("SceneLighting");
     RegisterRenderAssetLoaders();
 }
 

@@ -20,6 +20,16 @@ class Mesh;
 class Renderer;
 class Texture;
 
+/// A point light as a camera draws with it.
+struct PointLightState {
+    Vector3 position;
+    Color color = Color::black();  ///< colour times intensity
+    float range = 0.0f;            ///< nothing is lit beyond it
+};
+
+/// Point lights a draw is lit by at most (the nearest the camera that it sees).
+constexpr int kMaxPointLights = 4;
+
 /// What a camera draws with.
 struct CameraState {
     Ref<Camera> camera;
@@ -33,6 +43,16 @@ struct CameraState {
     Vector3 lightDirection{0.0f, -1.0f, 0.0f};  ///< world direction the light travels
     Color lightColor = Color::black();          ///< colour times intensity
     Color ambient = Color::black();
+    /// The light casts shadows onto the receiving draws (a backend without shadow maps ignores it).
+    bool shadows = false;
+    float shadowStrength = 1.0f;  ///< 0 no darkening .. 1 the light wholly blocked
+    /// Linear fog from `fogStart` to `fogEnd` (distance from the camera) toward `fogColor`.
+    bool fog = false;
+    Color fogColor = Color::white();
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
+    /// Enabled point lights whose reach the camera sees, nearest first, at most kMaxPointLights.
+    std::vector<PointLightState> pointLights;
 };
 
 /// One draw: a mesh, or vertices made for this frame (`geometry`: a sprite
@@ -51,6 +71,8 @@ struct DrawItem {
     int sortingOrder = 0;
     float distance = 0.0f;  ///< from the camera, for sorting
     int submesh = 0;
+    bool castShadows = false;    ///< drawn into the light's shadow map (opaque meshes only)
+    bool receiveShadows = true;  ///< darkened where the shadow map says the light is blocked
 };
 
 class RenderBackend {

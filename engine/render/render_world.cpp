@@ -4,6 +4,7 @@
 #include <exception>
 #include <typeindex>
 
+#include "engine/core/debug_draw.h"
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
@@ -11,8 +12,11 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/render_interpolation.h"
+#include "engine/render/scene_lighting.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -166,6 +170,17 @@ void RenderWorld::AddLight(Light* l) {
 void RenderWorld::RemoveLight(Light* l) {
     RemoveOne(lights_, l);
 }
+void RenderWorld::AddLighting(SceneLighting* l) {
+    RemoveOne(lightings_, l);
+    AddUnique(lightings_, l);
+}
+void RenderWorld::RemoveLighting(SceneLighting* l) {
+    RemoveOne(lightings_, l);
+}
+SceneLighting* RenderWorld::lighting() {
+    const std::vector<SceneLighting*> all = Live(lightings_);
+    return all.empty() ? nullptr : all.back();
+}
 void RenderWorld::AddInterpolator(RenderInterpolation* ri) {
     AddUnique(interpolators_, ri);
 }
@@ -268,6 +283,12 @@ std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
         if (corr)
             for (size_t i = first; i < items.size(); ++i)
                 items[i].localToWorld = corr->matrix * items[i].localToWorld;
+        // Only meshes cast (sprites, text, lines and particles are drawn for the frame and stay flat).
+        const bool casts = r->shadowCastingMode != 0;
+        for (size_t i = first; i < items.size(); ++i) {
+            items[i].castShadows = casts && items[i].mesh && !items[i].geometry;
+            items[i].receiveShadows = r->receiveShadows;
+        }
         r->MarkVisible(frame_);
         int layerOrder = SortingLayerOrder(r->sortingLayerName);
         float dist =
@@ -343,6 +364,14 @@ void RenderWorld::RenderCamera(Camera* cam) {
     st.position = RenderPoseOf(cam->transform()).position;
     st.orthographic = cam->orthographic;
     st.ambient = ambientLight;
+    if (SceneLighting* place = lighting()) {
+        if (place->fog && !place->fogActive()) place->WarnUnusableFog();
+        st.ambient = place->ambient();
+        st.fog = place->fogActive();
+        st.fogColor = place->fogColor;
+        st.fogStart = place->fogStart;
+        st.fogEnd = place->fogEnd;
+    }
     float strongest = 0.0f;
     for (const auto& ref : lights_.list) {
         Light* l = ref.get();
@@ -351,8 +380,30 @@ void RenderWorld::RenderCamera(Camera* cam) {
         strongest = l->intensity;
         st.lightDirection = l->transform()->rotation() * Vector3::forward();
         st.lightColor = l->color * l->intensity;
+        st.shadows = l->shadows != LightShadows::None && l->shadowStrength > 0.0f;
+        st.shadowStrength = Mathf::Clamp01(l->shadowStrength);
     }
-    backend_->Draw(drawTarget, st, CollectDrawList(cam));
+    // The point lights nearest the camera among those reaching into its view.
+    const Matrix4x4 viewProj = st.projection * st.view;
+    for (const auto& ref : lights_.list) {
+        Light* l = ref.get();
+        if (!l || l->type != LightType::Point || !l->isActiveAndEnabled() || l->range <= 0.0f ||
+            l->intensity <= 0.0f)
+            continue;
+        const Vector3 at = RenderPoseOf(l->transform()).position;
+        if (!InFrustum(viewProj, Bounds(at, Vector3::one() * (2.0f * l->range)))) continue;
+        st.pointLights.push_back({at, l->color * l->intensity, l->range});
+    }
+    std::stable_sort(st.pointLights.begin(), st.pointLights.end(),
+                     [&](const PointLightState& a, const PointLightState& b) {
+                         return (a.position - st.position).sqrMagnitude() < (b.position - st.position).sqrMagnitude();
+                     });
+    if (st.pointLights.size() > static_cast<size_t>(kMaxPointLights))
+        st.pointLights.resize(static_cast<size_t>(kMaxPointLights));
+    std::vector<DrawItem> drawList = CollectDrawList(cam);
+    // The debug overlay goes on the screen's cameras, over what they see.
+    if (DebugDraw::enabled() && !finalTarget) AppendDebugDraws(drawList, st.position);
+    backend_->Draw(drawTarget, st, drawList);
     NoteWrite(drawTarget);
 
     if (!effects.empty()) {
@@ -390,6 +441,52 @@ void RenderWorld::RenderCamera(Camera* cam) {
     }
     SetActiveTarget(prevActive);
     SetCurrentCamera(prevCam);
+}
+
+void RenderWorld::AppendDebugDraws(std::vector<DrawItem>& items, Vector3 viewer) {
+    const std::vector<DebugLine>& lines = DebugDraw::Lines();
+    const std::vector<DebugShape>& shapes = DebugDraw::Shapes();
+    if (lines.empty() && shapes.empty()) return;
+    if (!debugMaterial_) {
+        Shader* shader = Shader::Find("Unlit/Color");
+        if (!shader) return;
+        debugMaterial_ = OwnRuntimeAsset(std::make_unique<Material>(shader));
+    }
+    Material* mat = debugMaterial_.get();
+    for (const DebugShape& sh : shapes) {
+        DrawItem d;
+        d.mesh = Mesh::Primitive(sh.kind == DebugShape::Kind::Sphere ? PrimitiveType::Sphere : PrimitiveType::Cube);
+        d.material = mat;
+        d.color = sh.color;
+        d.localToWorld = Matrix4x4::TRS(sh.center, Quaternion::identity(), sh.size);
+        d.queue = RenderQueue::Overlay;
+        items.push_back(d);
+    }
+    if (lines.empty()) return;
+    // Each line a thin quad turned towards the viewer, all in one draw.
+    Geometry& g = FrameGeometry();
+    for (const DebugLine& l : lines) {
+        Vector3 along = l.end - l.start;
+        Vector3 side = Vector3::Cross(along, viewer - l.start);
+        if (side.sqrMagnitude() < 1e-12f) continue;
+        const float halfWidth = 0.0022f * std::max(1.0f, (viewer - l.start).magnitude());
+        side = side.normalized() * halfWidth;
+        const int base = static_cast<int>(g.vertices.size());
+        for (Vector3 p : {l.start - side, l.start + side, l.end + side, l.end - side}) {
+            g.vertices.push_back(p);
+            g.uv.emplace_back(0.0f, 0.0f);
+            g.colors.push_back(l.color);
+        }
+        for (int k : {0, 1, 2, 0, 2, 3})
+            g.indices.push_back(base + k);
+    }
+    if (g.empty()) return;
+    DrawItem d;
+    d.geometry = &g;
+    d.material = mat;
+    d.localToWorld = Matrix4x4::identity();
+    d.queue = RenderQueue::Overlay;
+    items.push_back(d);
 }
 
 Geometry& RenderWorld::FrameGeometry() {

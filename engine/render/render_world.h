@@ -18,7 +18,9 @@ class Engine;
 class Camera;
 class Renderer;
 class Light;
+class Material;
 class RenderInterpolation;
+class SceneLighting;
 class NullRenderBackend;
 struct DrawItem;
 
@@ -54,6 +56,11 @@ public:
     void RemoveLight(Light* l);
     /// Ambient light added to every lit surface.
     Color ambientLight{0.42f, 0.44f, 0.5f, 1.0f};
+    /// Ambient and fog of the place: the last enabled SceneLighting replaces ambientLight.
+    void AddLighting(SceneLighting* l);
+    void RemoveLighting(SceneLighting* l);
+    /// The SceneLighting in force; null when none is enabled.
+    [[nodiscard]] SceneLighting* lighting();
     void AddInterpolator(RenderInterpolation* ri);
     void RemoveInterpolator(RenderInterpolation* ri);
     [[nodiscard]] std::vector<RenderInterpolation*> interpolators();
@@ -118,6 +125,9 @@ public:
 
 private:
     static void KeepAsset(std::unique_ptr<Asset> asset);
+    /// The debug overlay's lines and filled shapes, when it is on.
+    void AppendDebugDraws(std::vector<DrawItem>& items, Vector3 viewer);
+    Ref<Material> debugMaterial_;
     struct PoolEntry {
         std::unique_ptr<RenderTexture> rt;
         bool inUse = false;
@@ -129,6 +139,7 @@ private:
     Registry<Renderer> renderers_;
     Registry<RenderInterpolation> interpolators_;
     Registry<Light> lights_;
+    Registry<SceneLighting> lightings_;
     std::vector<std::type_index> plainImageTypes_;  ///< component types without an OnRenderImage of their own
     std::vector<std::string> sortingLayers_{"Default"};
     std::vector<std::string> warnedLayers_;

@@ -566,6 +566,7 @@ void Light::Describe(TypeInfo& info) {
     info.Field("range", &Light::range);
     info.Field("spotAngle", &Light::spotAngle);
     info.Field("shadows", &Light::shadows);
+    info.Field("shadowStrength", &Light::shadowStrength);
     info.Field("cullingMask", &Light::cullingMask);
 }
 

@@ -267,6 +267,7 @@ public:
     float range = 10.0f;
     float spotAngle = 30.0f;
     LightShadows shadows = LightShadows::None;
+    float shadowStrength = 1.0f;
     int cullingMask = -1;
     void OnEnable() override;
     void OnDisable() override;

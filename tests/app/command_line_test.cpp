@@ -60,6 +60,16 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_TRUE(o->frameStats);
     EXPECT_EQ(o->windowWidth, 1280);
     EXPECT_EQ(o->windowHeight, 720);
+    EXPECT_EQ(o->botSkill, 1.0f) << "the built-in player as it always played";
+    o = Parse({"--autoplay", "3", "--bot-skill", "0.25", "--stats", "s.jsonl", "--record", "r.replay"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->botSkill, 0.25f);
+    EXPECT_TRUE(o->botSkillSet);
+    EXPECT_EQ(o->stats, "s.jsonl");
+    EXPECT_EQ(o->record, "r.replay");
+    o = Parse({"--replay", "r.replay", "--headless", "--trace", "--data-dir", "d"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->replay, "r.replay");
 }
 
 TEST(CommandLine, RefusesBadInputWithAMessage) {
@@ -105,6 +115,14 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
         {{"--log-file", "/nonexistent-folder-for-lifespan/sub/log.txt"},
          "--log-file: the folder '/nonexistent-folder-for-lifespan/sub' does not exist"},
         {{"--log-file", "/tmp"}, "--log-file: '/tmp' is a folder"},
+        {{"--autoplay", "2", "--bot-skill", "1.5"}, "--bot-skill needs a skill from 0 to 1, got '1.5'"},
+        {{"--bot-skill", "0.5"}, "--bot-skill is for the built-in player: add --autoplay N"},
+        {{"--stats", "s.jsonl"}, "--stats is for the built-in player"},
+        {{"--replay", "r", "--record", "s"}, "--record and --replay cannot be used together"},
+        // A replay is played as it was recorded.
+        {{"--replay", "r", "--seed", "3"}, "--seed cannot be used with --replay"},
+        {{"--replay", "r", "--autoplay", "3"}, "--autoplay cannot be used with --replay"},
+        {{"--replay", "r", "--frame-time", "0.02"}, "--frame-time cannot be used with --replay"},
     };
     for (const Case& c : cases) {
         std::string err;
@@ -188,7 +206,8 @@ TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
                              "--data-dir DIR", "--resources DIR", "--scene NAME", "--level N",
                              "--taps F1,F2,...", "--trace", "--screenshot FILE", "--screenshot-frames F1,F2,...",
                              "--frame-stats", "--window WxH", "--log-file FILE", "--check-resources",
-                             "--version", "--help, -h"})
+                             "--record FILE", "--replay FILE", "--bot-skill S", "--stats FILE",
+                             "--layout TEMPLATE", "--layout-out FILE", "--version", "--help, -h"})
         EXPECT_NE(help.find(std::string("  ") + flag), std::string::npos) << flag;
     // ...with the ranges the parser checks...
     for (const char* range : {"(N: 1-100000)", "(N: 0-100000000)", "(S: from 0.001 to 1)", "(N: 1-1000000)",
@@ -207,5 +226,5 @@ TEST(CommandLine, HelpListsEveryFlagTheParserTakes) {
         Parse({flag}, &err);
         EXPECT_EQ(err.find("unknown flag"), std::string::npos) << flag;
     }
-    EXPECT_EQ(flags, 19);
+    EXPECT_EQ(flags, 25);
 }

@@ -55,15 +55,18 @@ TEST_F(Gallery, ListsEverySampleSceneButItself) {
 }
 
 TEST_F(Gallery, ATappedCellOpensItsSampleAndBackReturns) {
-    engine::SceneObject* cell = engine::Find("Canvas/List/Content/Cell_ToolkitBase");
+    // The first cell: it is on screen however many samples the list holds.
+    const std::string first = SampleGallery::SampleNames().front();
+    engine::SceneObject* cell = engine::Find("Canvas/List/Content/Cell_" + first);
     ASSERT_NE(cell, nullptr);
     TapObject(cell);
-    EXPECT_NE(engine::Find("ToolkitBase"), nullptr);
+    ASSERT_NE(engine::SceneManager::GetActiveScene(), nullptr);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name, "samples/" + first);
     EXPECT_EQ(engine::Find("Canvas/List"), nullptr);
     engine::SceneObject* back = engine::Find("GalleryBack/Back");
     ASSERT_NE(back, nullptr);
     TapObject(back);
-    EXPECT_NE(engine::Find("Canvas/List/Content/Cell_ToolkitBase"), nullptr);
+    EXPECT_NE(engine::Find("Canvas/List/Content/Cell_" + first), nullptr);
     EXPECT_EQ(engine::Find("GalleryBack"), nullptr);
 }
 

@@ -32,7 +32,11 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
+#include "engine/render/null_render_backend.h"
+#include "engine/render/render_interpolation.h"
+#include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_lighting.h"
 #include "engine/testing/test_world.h"
 #include "game/game_next_ui.h"
 #include "game/level_info_config.h"
@@ -272,6 +276,56 @@ TEST_F(ContentRunTest, AfterTheDeathTheCameraSeesTheBodyWithNoRoadOverIt) {
             if (auto* l = s->GetComponent<engine::Light>()) sun = l->intensity;
         EXPECT_GT(sun, 0.0f);
         EXPECT_GT(own, sun) << "the level's light is not the one the renderer uses";
+    }
+}
+
+TEST_F(ContentRunTest, EveryLevelHasItsOwnAmbientFogAndShadowsAndDrawsItsRunnerBetweenSteps) {
+    // Each level is its own place: its ambient and fog differ from the others', the fog's far end
+    // lies inside the view (the far road fades into it) and matches the sky it fades into; the
+    // sun casts; the runner, its model and the views following it are drawn between physics steps;
+    // the road and the ground take shadows but throw none.
+    auto* catalogue = engine::Resources::Load<LevelPrefabConfig>("config/LevelPrefabConfig");
+    ASSERT_NE(catalogue, nullptr);
+    const int levels = static_cast<int>(catalogue->LevelsHandMade.size());
+    std::vector<std::pair<engine::Color, engine::Color>> looks;
+    for (int L = 1; L <= levels; ++L) {
+        SCOPED_TRACE("level " + std::to_string(L));
+        engine::PlayerPrefs::SetInt("LevelNum", L);
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Game"));
+        world.Step(2);
+        engine::SceneObject* level = RandomLevelCreator::createdLevel.get();
+        LifePlayer* runner = LifePlayer::instance.get();
+        ASSERT_TRUE(level && runner);
+        EXPECT_NE(runner->GetComponent<engine::RenderInterpolation>(), nullptr);
+        for (const char* name : {"Road", "Ground", "StartRoad"}) {
+            engine::Transform* t = level->transform()->Find(name);
+            ASSERT_NE(t, nullptr) << name;
+            auto* r = t->GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(r, nullptr) << name;
+            EXPECT_EQ(r->shadowCastingMode, 0) << name;
+            EXPECT_TRUE(r->receiveShadows) << name;
+        }
+        const auto& frame = engine::RenderWorld::Current()->nullBackend()->stats().lastFrame;
+        ASSERT_FALSE(frame.empty());
+        const engine::CameraState& look = frame.front().look;
+        EXPECT_TRUE(look.shadows) << "the level's sun casts";
+        ASSERT_TRUE(look.fog);
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_LT(look.fogEnd, cam->farClipPlane);
+        EXPECT_GT(look.fogStart, 15.0f) << "the road near the runner is clear";
+        // The fog is the colour of the sky behind the far road: the camera's clear colour, or the
+        // level's own sky wall.
+        engine::Color sky = cam->backgroundColor;
+        if (engine::Transform* wall = level->transform()->Find("Sky/Backdrop"))
+            sky = wall->GetComponent<engine::MeshRenderer>()->sharedMaterial()->GetColor("_Color");
+        EXPECT_NEAR(look.fogColor.r, sky.r, 0.01f);
+        EXPECT_NEAR(look.fogColor.g, sky.g, 0.01f);
+        EXPECT_NEAR(look.fogColor.b, sky.b, 0.01f);
+        for (const auto& [ambient, fog] : looks)
+            EXPECT_FALSE(ambient == look.ambient && fog == look.fogColor) << "the same light as another level";
+        looks.emplace_back(look.ambient, look.fogColor);
+        EXPECT_TRUE(Faults().empty()) << Faults().front();
     }
 }
 

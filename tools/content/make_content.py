@@ -399,6 +399,7 @@ def effects():
             text("Text", "THE END", (0, 0.42, END_AHEAD - 0.08), 0.032, (0.2, 0.2, 0.2, 1)),
             mesh("Pole", "cylinder", "metal", (0.5, 0.6, END_AHEAD), (0.03, 0.6, 0.03)),
             mesh("Flag", "cube", "flag", (0.68, 1.05, END_AHEAD), (0.34, 0.2, 0.02)),
+            END_GLOW,
         ]}))
 
 
@@ -516,26 +517,34 @@ LEVELS = [
          launch=dict(pos=(0, 6.5, -11), rot=(18, 0, 0), fov=55),
          follow=dict(offset=(0, 4.8, -7), rot=(22, 0, 0), fov=60),
          death=dict(offset=(2.5, 1.6, -3.5)),
-         light=dict(color=[1, 0.96, 0.88, 1], intensity=0.75),
+         light=dict(color=[1, 0.96, 0.88, 1], intensity=0.75, shadowStrength=0.8),
+         look=dict(ambientColor=[0.42, 0.44, 0.5, 1], ambientIntensity=1, fog=True, fogColor=[0.62, 0.82, 0.95, 1],
+                   fogStart=45, fogEnd=150),
          course=[("pickup", 16), ("wall", 34), ("pickup", 50)], trees=4),
     dict(name="Level02", title="Up high", belly=(0, 2.5, -6), road="road_mint", ground="ground",
          launch=dict(pos=(0, 9, -12), rot=(30, 0, 0), fov=60),
          follow=dict(offset=(0, 6, -5), rot=(38, 0, 0), fov=60),
          death=dict(offset=(0, 1.9, -2.4)),
-         light=dict(color=[0.85, 1, 0.9, 1], intensity=0.8),
+         light=dict(color=[0.85, 1, 0.9, 1], intensity=0.8, shadowStrength=0.75),
+         look=dict(ambientColor=[0.4, 0.47, 0.48, 1], ambientIntensity=1, fog=True, fogColor=[0.62, 0.82, 0.95, 1],
+                   fogStart=40, fogEnd=130),
          course=[("wall", 14), ("pickup", 24), ("wall", 36), ("pickup", 46), ("wall", 58)], trees=8),
     dict(name="Level03", title="Side view", belly=(0, 3.1, 0), road="road_dusk", ground="ground_dusk", sky="sky_dusk",
          launch=dict(pos=(-6, 5.5, -6), rot=(15, 45, 0), fov=60),
          follow=dict(offset=(3.5, 2.9, -5.5), rot=(14, -30, 0), fov=62),
          death=dict(offset=(-3, 1.5, -2.5)),
-         light=dict(color=[1, 0.75, 0.85, 1], intensity=0.7),
+         light=dict(color=[1, 0.75, 0.85, 1], intensity=0.7, shadowStrength=0.8),
+         look=dict(ambientColor=[0.5, 0.4, 0.44, 1], ambientIntensity=1, fog=True, fogColor=[0.957, 0.749, 0.69, 1],
+                   fogStart=30, fogEnd=110),
          course=[("pickup", 12), ("pickup", 20), ("wall", 30), ("wall", 42), ("pickup", 52), ("wall", 64),
                  ("pickup", 72)], trees=6),
     dict(name="Level04", title="Close run", belly=(0, 1.9, -2), road="road_sand", ground="ground_sand",
          launch=dict(pos=(0, 4.5, -7), rot=(12, 0, 0), fov=70),
          follow=dict(offset=(0, 4.8, -4.2), rot=(35, 0, 0), fov=72),
          death=dict(offset=(1.5, 1.2, -2.5)),
-         light=dict(color=[1, 0.9, 0.7, 1], intensity=0.75),
+         light=dict(color=[1, 0.9, 0.7, 1], intensity=0.75, shadowStrength=0.85),
+         look=dict(ambientColor=[0.47, 0.44, 0.4, 1], ambientIntensity=1, fog=True, fogColor=[0.62, 0.82, 0.95, 1],
+                   fogStart=30, fogEnd=100),
          course=[("wall", 10), ("pickup", 18), ("wall", 26), ("wall", 34), ("pickup", 40), ("wall", 48),
                  ("pickup", 54), ("wall", 62), ("wall", 70)], trees=10),
     dict(name="Level05", title="Night road", belly=(0, 3.1, -8), road="road_night", ground="ground_night",
@@ -543,7 +552,9 @@ LEVELS = [
          launch=dict(pos=(3, 7, -16), rot=(16, -20, 0), fov=50),
          follow=dict(offset=(0, 5.0, -10), rot=(18, 0, 0), fov=50),
          death=dict(offset=(2.8, 1.9, -4.4)),
-         light=dict(color=[0.6, 0.7, 1, 1], intensity=0.6),
+         light=dict(color=[0.6, 0.7, 1, 1], intensity=0.6, shadowStrength=0.7),
+         look=dict(ambientColor=[0.26, 0.29, 0.4, 1], ambientIntensity=1, fog=True, fogColor=[0.09, 0.125, 0.227, 1],
+                   fogStart=22, fogEnd=90),
          course=[("wall", 8), ("pickup", 14), ("wall", 20), ("pickup", 26), ("wall", 32), ("wall", 38),
                  ("pickup", 44), ("wall", 50), ("pickup", 56), ("wall", 62), ("wall", 68), ("pickup", 74),
                  ("wall", 80)], trees=3),
@@ -565,7 +576,16 @@ def course_item(kind, k, z):
     return {"name": f"Pickup{k:02d}", "position": [0, PICKUP_Y, z], "children": [
         mesh("Shape", "sphere", "pickup", (0, 0, 0), (0.5, 0.5, 0.5)),
         {"name": "Hit", "tag": "item",
-         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 0.7, 0.9]}]}]}
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 0.7, 0.9]}]},
+        PICKUP_GLOW]}
+
+
+# Point lights: a warm glow over each pick-up of a level's course (its light reaches down to the
+# road under it) and a candle-coloured light before the headstone of the end marker.
+PICKUP_GLOW = {"name": "GlowLight", "components": [
+    {"type": "Light", "lightType": "Point", "color": [1, 0.85, 0.4, 1], "intensity": 1.5, "range": 4.5}]}
+END_GLOW = {"name": "GlowLight", "position": [0, 1.0, 1.0], "components": [
+    {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.55, 1], "intensity": 1.0, "range": 3}]}
 
 
 def belly(bx, by, bz):
@@ -608,7 +628,10 @@ def level(lv):
             {"name": "Player", "position": [bx, by, bz], "components": [
                 {"type": "VCameraChange",
                  "vCameraList": ["../Cameras/LaunchCam", "../Cameras/FollowCam", "../Cameras/DeathCam"]},
-                dict({"type": "LifePlayer"}, **RUNNER)]},
+                dict({"type": "LifePlayer"}, **RUNNER),
+                # Moved in physics steps; drawn (with its model and the views following it)
+                # between the last two, so that 60 Hz frames show even motion.
+                {"type": "RenderInterpolation"}]},
             {"name": "Cameras", "children": [
                 {"name": "LaunchCam", "position": list(lc["pos"]), "rotation": list(lc["rot"]),
                  "components": [{"type": "VirtualCamera", "priority": 10,
@@ -637,10 +660,20 @@ def level(lv):
                 {"type": "LevelRoadCreator", "roadOBJ": "../Road"}]},
             {"name": "Course", "children": course},
             {"name": "Dressing", "children": dressing},
+            # The level's sun casts soft shadows; the place's ambient and the fog its far road fades
+            # into (the colour of its sky) ride with it.
             {"name": "Light", "rotation": [40, -30, 0], "components": [
                 {"type": "Light", "lightType": "Directional", "color": lv["light"]["color"],
-                 "intensity": lv["light"]["intensity"]}]},
+                 "intensity": lv["light"]["intensity"], "shadows": "Soft",
+                 "shadowStrength": lv["light"]["shadowStrength"]},
+                dict({"type": "SceneLighting"}, **lv["look"])]},
         ]}
+    # The road and the ground take shadows; they cast none (nothing lies under them to take one).
+    for node in root["children"]:
+        if node["name"] in ("Road", "StartRoad", "Ground"):
+            for c in node["components"]:
+                if c["type"] == "MeshRenderer":
+                    c["shadowCastingMode"] = 0
     write(f"Level/LevelsHandMade/{lv['name']}.json", template(root), hand_edited=True)
 
 

@@ -106,9 +106,12 @@ void GlBatcher::Build(const std::vector<DrawItem>& items, const char* defaultMes
             continue;
         Mesh* mesh = geometry ? nullptr : it.mesh;
         const bool mirrored = !geometry && sp->state.cull && Mirrors(it.localToWorld);
+        // Transparent and blended draws never cast: the shadow map holds depth only.
+        const bool casts = it.castShadows && !geometry && Opaque(it) && sp->state.blend == Blend::Off;
+        const bool receives = it.receiveShadows;
         auto same = [&](const Batch& b) {
             return b.shader == sp && b.material == it.material && b.texture == it.texture && b.mesh == mesh &&
-                   b.mirrored == mirrored;
+                   b.mirrored == mirrored && b.castShadows == casts && b.receiveShadows == receives;
         };
         int target = -1;
         if (!geometry && Opaque(it)) {
@@ -119,13 +122,13 @@ void GlBatcher::Build(const std::vector<DrawItem>& items, const char* defaultMes
             uint64_t h = reinterpret_cast<uintptr_t>(sp) * 31u ^
                          reinterpret_cast<uintptr_t>(it.material) * 17u ^
                          reinterpret_cast<uintptr_t>(it.texture) * 7u ^ reinterpret_cast<uintptr_t>(mesh) ^
-                         (mirrored ? 1u : 0u);
+                         (mirrored ? 1u : 0u) ^ (casts ? 2u : 0u) ^ (receives ? 4u : 0u);
             auto f = groupOf_.find(h);
             if (f != groupOf_.end() && same(batches_[static_cast<size_t>(f->second)])) {
                 target = f->second;
             } else {
                 target = static_cast<int>(batches_.size());
-                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored};
+                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives};
                 batches_.push_back(b);
                 groupOf_[h] = target;
             }
@@ -139,7 +142,7 @@ void GlBatcher::Build(const std::vector<DrawItem>& items, const char* defaultMes
             } else {
                 target = static_cast<int>(batches_.size());
                 seqBatch = target;
-                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored};
+                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives};
                 if (geometry) b.firstIndex = static_cast<int>(streamIndices_.size());
                 batches_.push_back(b);
             }
@@ -208,6 +211,38 @@ void GlBatcher::Upload() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+int GlBatcher::casterCount() const {
+    int n = 0;
+    for (const Batch& b : batches_)
+        if (b.mesh && b.castShadows) n += b.instanceCount;
+    return n;
+}
+
+void GlBatcher::ExecuteShadowCasters(const FrameUniforms& fu) {
+    ShaderProgram* depth = shaders_.ShadowDepth();
+    if (depth->passes.empty()) return;
+    RenderState st;  // depth test and write, no blend; both faces, so that open meshes cast too
+    state_.ApplyState(st, true);
+    PassProgram& p = depth->passes[0];
+    state_.UsePass(p, fu);
+    for (const Batch& b : batches_) {
+        if (!b.mesh || !b.castShadows || b.instanceCount <= 0) continue;
+        GlMesh& g = resources_.Uploaded(b.mesh);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 16));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
+        ++stats_.frameDrawCalls;
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void GlBatcher::Execute(const FrameUniforms& fu, bool depthAllowed) {
     bool streamConstants = false;
     bool frontFaceFlipped = false;
@@ -220,6 +255,7 @@ void GlBatcher::Execute(const FrameUniforms& fu, bool depthAllowed) {
         }
         PassProgram& p = sp.passes[0];
         state_.UsePass(p, fu);
+        GlState::SetReceive(p, b.receiveShadows);
         state_.ApplyMaterial(p, b.material, b.texture, resources_);
         if (b.mesh) {
             GlMesh& g = resources_.Uploaded(b.mesh);

@@ -28,6 +28,10 @@ public:
     void Upload();
     /// Draws the batches.
     void Execute(const FrameUniforms& fu, bool depthAllowed);
+    /// Draws the casting mesh batches' depth with the light's view (fu.viewProj) into the bound target.
+    void ExecuteShadowCasters(const FrameUniforms& fu);
+    /// Mesh instances of the built batches that cast shadows.
+    [[nodiscard]] int casterCount() const;
 
 private:
     void AppendGeometry(const DrawItem& it);

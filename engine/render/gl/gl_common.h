@@ -47,6 +47,9 @@ struct PassProgram {
     GLuint program = 0;
     GLint uViewProj = -1, uCameraPos = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uTime = -1,
           uHasMainTex = -1, uTexelSize = -1;
+    GLint uShadowMatrix = -1, uShadowParams = -1, uShadowReceive = -1, uFogColor = -1, uFogParams = -1;
+    GLint uPointLights = -1, uPointLightCount = -1;
+    float lastReceive = -1.0f;  // what u_ShadowReceive holds now (-1: not set yet)
     int mainTexUnit = 0;
     std::vector<UniformSlot> uniforms;  // material properties and samplers other than the built-ins
 };
@@ -112,7 +115,12 @@ struct Batch {
     int firstInstance = 0, instanceCount = 0;
     int firstIndex = 0, indexCount = 0;
     bool mirrored = false;  // placed by a matrix that turns the winding round
+    bool castShadows = false;
+    bool receiveShadows = true;
 };
+
+/// The texture unit of the shadow map (material samplers use 0-7).
+constexpr int kShadowUnit = 8;
 
 /// Attributes of streamed vertices (position, uv, colour) in the bound vertex array.
 void SetStreamLayout();
@@ -125,6 +133,12 @@ struct FrameUniforms {
     Vector3 lightDir{0, -1, 0};
     Color lightColor = Color::black();
     Color ambient = Color::white();
+    Matrix4x4 shadowMatrix;                 ///< world to shadow-map texture coordinates and depth (0..1)
+    float shadowParams[4] = {0, 0, 0, 0};  ///< strength (0: none), texel in map units, normal offset, fade distance
+    Color fogColor = Color::white();
+    float fogParams[3] = {0, 0, 0};  ///< start, 1 / (end - start), on
+    float pointLights[8 * 4] = {};   ///< per light: position and range, then colour
+    int pointLightCount = 0;
 };
 
 class GlResources;
@@ -154,6 +168,8 @@ public:
     }
     /// The depth mask was set behind the cache's back.
     void ForgetDepthMask() { curZWrite_ = -1; }
+    /// Whether the pass's draws take shadows (a per-batch switch).
+    static void SetReceive(PassProgram& p, bool receive);
 
 private:
     GlRenderStats& stats_;

@@ -3,6 +3,7 @@
 #include "engine/render/gl/gl_api.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -10,6 +11,7 @@
 #include "engine/render/gl/gl_common.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl/gl_shaders.h"
+#include "engine/render/gl/gl_shadows.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 
@@ -20,7 +22,69 @@
 
 namespace engine {
 
+namespace {
+
+// The multisampled colour and depth the 3D pass draws into before it is resolved into its target.
+struct MsaaBuffer {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+
+    ~MsaaBuffer() { Free(); }
+    void Free() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+        width = height = samples = 0;
+    }
+    bool Ensure(int w, int h, int s) {
+        if (fbo && w == width && h == height && s == samples) return true;
+        Free();
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            log::Error("render: no {} x {} framebuffer with {} samples (status 0x{:04x}); drawn without",
+                       w, h, s, status);
+            Free();
+            return false;
+        }
+        width = w;
+        height = h;
+        samples = s;
+        return true;
+    }
+};
+
+// A clear of a whole camera area not yet drawn over: the multisampled pass
+// starts from it (clearing its own buffer the same) instead of copying the target.
+struct PendingClear {
+    bool valid = false;
+    const RenderTexture* target = nullptr;
+    RectInt area;
+    Color color;
+};
+
+}  // namespace
+
 struct GlRenderBackend::Impl {
+    GlRenderOptions options;
+    int maxSamples = 0;
+    int samples = 0;  // of the 3D pass now
+    bool software = false;
+    MsaaBuffer msaa;
+    PendingClear pending;
+    gl::ShadowMap shadowMap;
     GlRenderStats stats;
     gl::GlState state{stats};
     gl::GlShaders shaders{stats, state};
@@ -51,7 +115,37 @@ struct GlRenderBackend::Impl {
     Impl& operator=(const Impl&) = delete;
 };
 
-GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {}
+GlRenderBackend::GlRenderBackend(GlRenderOptions options) : impl_(std::make_unique<Impl>()) {
+    glGetIntegerv(GL_MAX_SAMPLES, &impl_->maxSamples);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string r = renderer ? renderer : "";
+    impl_->software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                      r.find("swrast") != std::string::npos || r.find("Software") != std::string::npos;
+    SetOptions(options);
+    // Something depth-comparable is always on the shadow unit: shaders that read it find a lit map.
+    impl_->shadowMap.Ensure(1);
+}
+
+const GlRenderOptions& GlRenderBackend::options() const {
+    return impl_->options;
+}
+
+void GlRenderBackend::SetOptions(const GlRenderOptions& options) {
+    GlRenderOptions o = options;
+    o.shadowMapSize = std::clamp(o.shadowMapSize, 0, 8192);
+    o.shadowDistance = std::max(1.0f, o.shadowDistance);
+    impl_->options = o;
+    const int asked = impl_->software ? o.softwareMsaaSamples : o.msaaSamples;
+    int given = std::clamp(asked, 0, std::max(0, impl_->maxSamples));
+    if (given == 1) given = 0;
+    if (given != asked && asked > 1)
+        log::Info("render: {} samples asked, {} given (the most this OpenGL offers)", asked, given);
+    impl_->samples = given;
+}
+
+int GlRenderBackend::msaaSamples() const {
+    return impl_->samples;
+}
 
 GlRenderBackend::~GlRenderBackend() = default;
 
@@ -76,6 +170,9 @@ void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
     d.stats.frameInstances = 0;
     d.stats.frameBlits = 0;
     d.stats.frameStateChanges = 0;
+    d.stats.frameShadowCasters = 0;
+    d.stats.frameResolves = 0;
+    d.pending.valid = false;
 }
 
 void GlRenderBackend::Clear(RenderTexture* target, const RectInt& area, bool color, bool depth,
@@ -102,18 +199,20 @@ void GlRenderBackend::Clear(RenderTexture* target, const RectInt& area, bool col
     }
     glClear(bits);
     glDisable(GL_SCISSOR_TEST);
+    d.pending.valid = color && depth;
+    d.pending.target = target;
+    d.pending.area = {std::max(0, area.x), std::max(0, area.y), std::min(area.width, w), std::min(area.height, h)};
+    d.pending.color = clearColor;
 }
 
 void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
                            const std::vector<DrawItem>& items) {
     Impl& d = *impl_;
     d.stats.frameItems += static_cast<int>(items.size());
+    const PendingClear cleared = d.pending;
+    d.pending.valid = false;
     if (items.empty()) return;
     d.state.Reset();
-    int w = 0, h = 0;
-    d.resources.BindTarget(target, w, h);
-    const RectInt& r = camera.pixelRect;
-    glViewport(r.x, r.y, std::max(1, r.width), std::max(1, r.height));
     d.batcher.Build(items, "Standard", "Sprites/Default");
     d.batcher.Upload();
     gl::FrameUniforms fu;
@@ -122,12 +221,95 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
     fu.lightDir = camera.lightDirection.normalized();
     fu.lightColor = camera.lightColor;
     fu.ambient = camera.ambient;
+    if (camera.fog && camera.fogEnd > camera.fogStart) {
+        fu.fogColor = camera.fogColor;
+        fu.fogParams[0] = camera.fogStart;
+        fu.fogParams[1] = 1.0f / (camera.fogEnd - camera.fogStart);
+        fu.fogParams[2] = 1.0f;
+    }
+
+    fu.pointLightCount = std::min(static_cast<int>(camera.pointLights.size()), kMaxPointLights);
+    for (int i = 0; i < fu.pointLightCount; ++i) {
+        const PointLightState& l = camera.pointLights[static_cast<size_t>(i)];
+        float* v = fu.pointLights + i * 8;
+        v[0] = l.position.x;
+        v[1] = l.position.y;
+        v[2] = l.position.z;
+        v[3] = std::max(l.range, 1e-3f);
+        v[4] = l.color.r;
+        v[5] = l.color.g;
+        v[6] = l.color.b;
+        v[7] = 1.0f;
+    }
+    // The light's view first, into the shadow map, while no target is bound.
+    const int casters = camera.shadows && d.options.shadowMapSize > 0 && !camera.orthographic
+                            ? d.batcher.casterCount()
+                            : 0;
+    if (casters > 0) {
+        d.shadowMap.Ensure(d.options.shadowMapSize);
+        const gl::ShadowFit fit = gl::FitShadowMap(camera, d.options.shadowDistance, d.shadowMap.size());
+        d.shadowMap.BeginPass();
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        gl::FrameUniforms light;
+        light.viewProj = fit.lightViewProj;
+        d.batcher.ExecuteShadowCasters(light);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        d.state.Reset();
+        d.stats.frameShadowCasters += casters;
+        // Clip space (-1..1) to the map's texture coordinates and depth (0..1).
+        Matrix4x4 toMap = Matrix4x4::identity();
+        for (int i = 0; i < 3; ++i) {
+            toMap(i, i) = 0.5f;
+            toMap(i, 3) = 0.5f;
+        }
+        fu.shadowMatrix = toMap * fit.lightViewProj;
+        fu.shadowParams[0] = camera.shadowStrength;
+        fu.shadowParams[1] = 1.0f / static_cast<float>(d.shadowMap.size());
+        fu.shadowParams[2] = fit.texelWorld * 1.5f;
+        fu.shadowParams[3] = d.options.shadowDistance;
+    }
+    d.shadowMap.BindForSampling();
+
+    int w = 0, h = 0;
+    d.resources.BindTarget(target, w, h);
+    const RectInt& r = camera.pixelRect;
+    // Multisampled when the pass starts from a clear of its whole area (what a camera does); a camera
+    // that draws over what is there already draws straight into it.
+    const bool multisample = d.samples > 1 && cleared.valid && cleared.target == target &&
+                             cleared.area.x == r.x && cleared.area.y == r.y && cleared.area.width == r.width &&
+                             cleared.area.height == r.height && r.width > 0 && r.height > 0 &&
+                             d.msaa.Ensure(w, h, d.samples);
+    GLint targetFbo = 0;
+    if (multisample) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &targetFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.msaa.fbo);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x, r.y, r.width, r.height);
+        glClearColor(cleared.color.r, cleared.color.g, cleared.color.b, cleared.color.a);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        d.state.ForgetDepthMask();
+    }
+    glViewport(r.x, r.y, std::max(1, r.width), std::max(1, r.height));
     d.batcher.Execute(fu, true);
+    if (multisample) {
+        // Resolved here, before post effects and UI read or draw over the target.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaa.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(targetFbo));
+        glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFbo));
+        ++d.stats.frameResolves;
+    }
     glViewport(0, 0, w, h);
 }
 
 void GlRenderBackend::DrawOverlay(RenderTexture* target, const std::vector<DrawItem>& items) {
     Impl& d = *impl_;
+    d.pending.valid = false;
     d.stats.frameItems += static_cast<int>(items.size());
     if (items.empty()) return;
     d.state.Reset();
@@ -146,6 +328,7 @@ void GlRenderBackend::DrawOverlay(RenderTexture* target, const std::vector<DrawI
 
 void GlRenderBackend::Blit(Texture* source, RenderTexture* dest, Material* material, int pass) {
     Impl& d = *impl_;
+    d.pending.valid = false;
     d.state.Reset();
     if (source && source == dest) {
         log::Warn("Graphics.Blit: '{}' cannot be copied onto itself", source->name);

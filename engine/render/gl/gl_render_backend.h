@@ -13,6 +13,19 @@
 
 namespace engine {
 
+/// How much the backend spends on the look of the 3D pass.
+struct GlRenderOptions {
+    /// Samples per pixel of the 3D pass (resolved before post effects and UI); 0 or 1: none.
+    int msaaSamples = 4;
+    /// The same on a software rasteriser (Mesa's llvmpipe, softpipe, swrast), where every sample
+    /// is paid for by the CPU.
+    int softwareMsaaSamples = 0;
+    /// Side of the directional light's shadow map in texels; 0: no shadows.
+    int shadowMapSize = 1024;
+    /// How far from the camera (view depth) shadows are drawn; they fade out towards it.
+    float shadowDistance = 40.0f;
+};
+
 /// What the GL backend did, for tests, benchmarks and the frame log.
 struct GlRenderStats {
     long long frames = 0;
@@ -23,6 +36,8 @@ struct GlRenderStats {
     int frameInstances = 0;  ///< mesh instances drawn
     int frameBlits = 0;
     int frameStateChanges = 0;  ///< program, blend and depth switches
+    int frameShadowCasters = 0;  ///< mesh instances drawn into shadow maps
+    int frameResolves = 0;       ///< multisampled 3D passes resolved into their target
     long long meshUploads = 0;
     long long textureUploads = 0;
     long long shaderCompiles = 0;
@@ -30,7 +45,7 @@ struct GlRenderStats {
 
 class GlRenderBackend : public RenderBackend {
 public:
-    GlRenderBackend();
+    explicit GlRenderBackend(GlRenderOptions options = {});
     ~GlRenderBackend() override;
     GlRenderBackend(const GlRenderBackend&) = delete;
     GlRenderBackend& operator=(const GlRenderBackend&) = delete;
@@ -48,6 +63,11 @@ public:
     void EndFrame() override;
 
     [[nodiscard]] const GlRenderStats& stats() const;
+    [[nodiscard]] const GlRenderOptions& options() const;
+    /// New settings, used from the next draw (sample counts above what GL offers are lowered to it).
+    void SetOptions(const GlRenderOptions& options);
+    /// Samples per pixel the 3D pass is drawn with now (0: not multisampled).
+    [[nodiscard]] int msaaSamples() const;
     /// Drops every compiled shader (they are loaded again on their next use).
     void ReloadShaders();
     /// Compiles now every shader file of the shader folder, so that the first

@@ -40,6 +40,63 @@ uniform float u_Time;
 uniform float u_HasMainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _MainTex;
+uniform mat4 u_ShadowMatrix;
+uniform vec4 u_ShadowParams;
+uniform float u_ShadowReceive;
+uniform vec3 u_FogColor;
+uniform vec3 u_FogParams;
+)";
+// What lit and world shaders call in their fragment stage: how much of the
+// directional light reaches a point (1 lit .. 0 wholly in shadow, soft edged:
+// four filtered taps of the shadow map) and the fog over a colour.
+constexpr const char* kFragmentFunctions = R"(
+uniform highp sampler2DShadow u_ShadowMap;
+float ShadowLight(vec3 world, vec3 normal) {
+    if (u_ShadowParams.x <= 0.0 || u_ShadowReceive < 0.5) return 1.0;
+    // Pushed out along the normal by about a texel, so that a surface does not shadow itself.
+    vec4 s = u_ShadowMatrix * vec4(world + normalize(normal) * u_ShadowParams.z, 1.0);
+    vec3 p = s.xyz / s.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float t = u_ShadowParams.y * 0.75;
+    float lit = 0.25 * (texture(u_ShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
+                        texture(u_ShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
+                        texture(u_ShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
+                        texture(u_ShadowMap, vec3(p.xy + vec2(t, t), p.z)));
+    // Faded out towards the edge of the shadowed distance instead of ending in a line.
+    float fade = u_ShadowParams.w;
+    float edge = clamp((length(world - u_CameraPos) - 0.8 * fade) / (0.2 * fade), 0.0, 1.0);
+    return 1.0 - u_ShadowParams.x * (1.0 - mix(lit, 1.0, edge));
+}
+uniform vec4 u_PointLights[8];
+uniform int u_PointLightCount;
+// The point lights' diffuse light at a point: each fades to nothing at its range.
+vec3 PointLights(vec3 world, vec3 normal) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= u_PointLightCount) break;
+        vec4 at = u_PointLights[2 * i];
+        vec3 toLight = at.xyz - world;
+        float d = length(toLight);
+        float fade = clamp(1.0 - d / at.w, 0.0, 1.0);
+        sum += u_PointLights[2 * i + 1].rgb * (fade * fade) * max(dot(normal, toLight / max(d, 1e-4)), 0.0);
+    }
+    return sum;
+}
+vec3 ApplyFog(vec3 color, vec3 world) {
+    if (u_FogParams.z < 0.5) return color;
+    float f = clamp((length(world - u_CameraPos) - u_FogParams.x) * u_FogParams.y, 0.0, 1.0);
+    return mix(color, u_FogColor, f);
+}
+)";
+
+// The shadow map's pass: depth only, from the light.
+constexpr const char* kShadowDepthSource = R"(
+#ifdef VERTEX
+void main() { gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0)); }
+#endif
+#ifdef FRAGMENT
+void main() { o_Color = vec4(1.0); }
+#endif
 )";
 
 // Drawn when a shader file is missing or does not compile: textured, coloured, unlit.
@@ -68,10 +125,13 @@ constexpr const char* kDefaultVertexStage = R"(
 #ifdef VERTEX
 out vec2 v_UV;
 out vec4 v_Color;
+out vec3 v_World;
 void main() {
     v_UV = a_UV;
     v_Color = a_Color * a_InstanceColor;
-    gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0));
+    vec4 world = a_Model * vec4(a_Position, 1.0);
+    v_World = world.xyz;
+    gl_Position = u_ViewProj * world;
 }
 #endif
 )";
@@ -146,6 +206,10 @@ void GlShaders::Drop() {
         for (auto& p : s->passes)
             glDeleteProgram(p.program);
     shaders_.clear();
+    if (shadowDepth_)
+        for (auto& p : shadowDepth_->passes)
+            glDeleteProgram(p.program);
+    shadowDepth_.reset();
 }
 
 int GlShaders::Precompile() {
@@ -178,7 +242,8 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass
     const std::string body = es ? StripUniformInitialisers(source, defaults) : source;
     std::string defs = GlslHeader(es) + "#define PASS " + std::to_string(pass) + "\n";
     std::string vs = defs + "#define VERTEX 1\n" + kVertexPreamble + kCommonPreamble + "#line 1\n" + body;
-    std::string fs = defs + "#define FRAGMENT 1\n" + kFragmentPreamble + kCommonPreamble + "#line 1\n" + body;
+    std::string fs = defs + "#define FRAGMENT 1\n" + kFragmentPreamble + kCommonPreamble + kFragmentFunctions +
+                     "#line 1\n" + body;
     GLuint v = Compile(GL_VERTEX_SHADER, vs, sp.name + " (vertex)", error);
     if (!v) return false;
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs, sp.name + " (fragment)", error);
@@ -213,7 +278,16 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass
     p.uTime = glGetUniformLocation(prog, "u_Time");
     p.uHasMainTex = glGetUniformLocation(prog, "u_HasMainTex");
     p.uTexelSize = glGetUniformLocation(prog, "_MainTex_TexelSize");
+    p.uShadowMatrix = glGetUniformLocation(prog, "u_ShadowMatrix");
+    p.uShadowParams = glGetUniformLocation(prog, "u_ShadowParams");
+    p.uShadowReceive = glGetUniformLocation(prog, "u_ShadowReceive");
+    p.uFogColor = glGetUniformLocation(prog, "u_FogColor");
+    p.uFogParams = glGetUniformLocation(prog, "u_FogParams");
+    p.uPointLights = glGetUniformLocation(prog, "u_PointLights");
+    p.uPointLightCount = glGetUniformLocation(prog, "u_PointLightCount");
     glUseProgram(prog);
+    if (const GLint shadowMap = glGetUniformLocation(prog, "u_ShadowMap"); shadowMap >= 0)
+        glUniform1i(shadowMap, kShadowUnit);
     for (const UniformDefault& d : defaults) {
         const GLint at = glGetUniformLocation(prog, d.name.c_str());
         if (at < 0) continue;
@@ -306,6 +380,17 @@ ShaderProgram* GlShaders::ProgramFor(const std::string& shaderName) {
     ShaderProgram* raw = sp.get();
     shaders_.emplace(shaderName, std::move(sp));
     return raw;
+}
+
+ShaderProgram* GlShaders::ShadowDepth() {
+    if (!shadowDepth_) {
+        shadowDepth_ = std::make_unique<ShaderProgram>();
+        shadowDepth_->name = "shadow depth";
+        std::string error;
+        if (!BuildShader(*shadowDepth_, kShadowDepthSource, error))
+            log::Error("render: the shadow map's shader does not compile: {}", error);
+    }
+    return shadowDepth_.get();
 }
 
 ShaderProgram* GlShaders::ProgramFor(const Material* m, const char* otherwise) {

@@ -25,6 +25,8 @@ public:
     ShaderProgram* ProgramFor(const std::string& shaderName);
     /// The program of a material's shader, or of `otherwise` without one.
     ShaderProgram* ProgramFor(const Material* m, const char* otherwise);
+    /// The depth-only program of the shadow map (no passes when it does not build).
+    ShaderProgram* ShadowDepth();
     /// Drops every built program (built again on next use).
     void Drop();
     /// Builds every shader file under shaders/ now; returns how many built from their own source.
@@ -37,6 +39,7 @@ private:
     GlRenderStats& stats_;
     GlState& state_;
     std::unordered_map<std::string, std::unique_ptr<ShaderProgram>> shaders_;
+    std::unique_ptr<ShaderProgram> shadowDepth_;
 };
 
 /// The source with the vertex stage it asks for added when it has none of its own.

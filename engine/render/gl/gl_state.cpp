@@ -109,6 +109,20 @@ void GlState::UsePass(const PassProgram& p, const FrameUniforms& fu) {
     if (p.uLightColor >= 0) glUniform3f(p.uLightColor, fu.lightColor.r, fu.lightColor.g, fu.lightColor.b);
     if (p.uAmbient >= 0) glUniform3f(p.uAmbient, fu.ambient.r, fu.ambient.g, fu.ambient.b);
     if (p.uTime >= 0) glUniform1f(p.uTime, Time::time());
+    if (p.uShadowMatrix >= 0) glUniformMatrix4fv(p.uShadowMatrix, 1, GL_FALSE, fu.shadowMatrix.m);
+    if (p.uShadowParams >= 0) glUniform4fv(p.uShadowParams, 1, fu.shadowParams);
+    if (p.uFogColor >= 0) glUniform3f(p.uFogColor, fu.fogColor.r, fu.fogColor.g, fu.fogColor.b);
+    if (p.uFogParams >= 0) glUniform3fv(p.uFogParams, 1, fu.fogParams);
+    if (p.uPointLightCount >= 0) glUniform1i(p.uPointLightCount, fu.pointLightCount);
+    if (p.uPointLights >= 0 && fu.pointLightCount > 0)
+        glUniform4fv(p.uPointLights, 2 * fu.pointLightCount, fu.pointLights);
+}
+
+void GlState::SetReceive(PassProgram& p, bool receive) {
+    const float v = receive ? 1.0f : 0.0f;
+    if (p.uShadowReceive < 0 || p.lastReceive == v) return;
+    glUniform1f(p.uShadowReceive, v);
+    p.lastReceive = v;
 }
 
 void GlState::ApplyMaterial(PassProgram& p, const Material* m, Texture* itemTexture, GlResources& resources) {

@@ -5,10 +5,12 @@ uniform vec4 _Color = vec4(1.0);
 
 #ifdef VERTEX
 out vec3 v_Normal;
+out vec3 v_World;
 out vec2 v_UV;
 out vec4 v_Color;
 void main() {
     vec4 world = a_Model * vec4(a_Position, 1.0);
+    v_World = world.xyz;
     v_Normal = mat3(a_Model) * a_Normal;
     v_UV = a_UV;
     v_Color = a_Color * a_InstanceColor;
@@ -18,12 +20,13 @@ void main() {
 
 #ifdef FRAGMENT
 in vec3 v_Normal;
+in vec3 v_World;
 in vec2 v_UV;
 in vec4 v_Color;
 void main() {
     vec3 n = normalize(v_Normal);
-    float diffuse = max(dot(n, -u_LightDir), 0.0);
+    float diffuse = max(dot(n, -u_LightDir), 0.0) * ShadowLight(v_World, n);
     vec4 albedo = _Color * v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
-    o_Color = vec4(albedo.rgb * (u_Ambient + u_LightColor * diffuse), albedo.a);
+    o_Color = vec4(ApplyFog(albedo.rgb * (u_Ambient + u_LightColor * diffuse), v_World), albedo.a);
 }
 #endif

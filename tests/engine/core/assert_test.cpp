@@ -2,11 +2,13 @@
 // log bad data once and return. Death tests only where assertions are on.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/core/type_info_impl.h"
 #include "engine/testing/test_world.h"
 
@@ -66,6 +68,21 @@ TEST(EngineAssertDeathTest, ARefDereferencedAfterItsObjectIsGone) {
     delete o;
     EXPECT_DEATH((void)ref->id(), "Ref dereferenced after its object is gone");
     EXPECT_DEATH((void)(*ref).id(), "Ref dereferenced after its object is gone");
+}
+
+TEST(EngineAssertDeathTest, ATransformRefusesNaNAndInfinity) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::testing::TestWorld world;
+    Transform* t = world.Create("mover")->transform();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_DEATH(t->SetPosition(Vector3(0, nan, 0)), "non-finite p");
+    EXPECT_DEATH(t->SetLocalPosition(Vector3(inf, 0, 0)), "non-finite p");
+    EXPECT_DEATH(t->SetLocalScale(Vector3(1, 1, nan)), "non-finite s");
+    EXPECT_DEATH(t->SetLocalRotation(Quaternion(0, 0, 0, nan)), "non-finite q");
+    EXPECT_DEATH(t->SetRotation(Quaternion(nan, 0, 0, 1)), "non-finite q");
+    EXPECT_DEATH(t->SetLocalPositionAndRotation(Vector3(nan, 0, 0), Quaternion::identity()), "non-finite p");
+    t->SetPosition(Vector3(0, 0, 0));  // finite values pass
 }
 
 TEST(EngineAssertDeathTest, TwoTypesUnderOneName) {

@@ -8,6 +8,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_lighting.h"
+#include "engine/core/log.h"
 #include "engine/testing/test_world.h"
 
 namespace engine {
@@ -183,6 +185,87 @@ TEST_F(RenderFixture, PostEffectsChainThroughOnRenderImage) {
     idle->SetEnabled(false);
     w.Step(20);
     EXPECT_EQ(RenderWorld::Current()->temporaryCount(), 0);
+}
+
+// A place's ambient and fog reach the camera's draw; the last SceneLighting enabled wins, and
+// the default comes back when none is left. Shadow casters are the casting meshes.
+TEST_F(RenderFixture, SceneLightingSetsAmbientAndFogAndMeshesCastUnlessSwitchedOff) {
+    auto look = [&] {
+        const auto& st = RenderWorld::Current()->nullBackend()->stats();
+        return st.lastFrame.empty() ? CameraState{} : st.lastFrame.front().look;
+    };
+    Cube("caster", {0, 0, 0}, &opaque);
+    Cube("not casting", {1, 0, 0}, &opaque)->shadowCastingMode = 0;
+    Cube("glass", {-1, 0, 0}, &transparent);
+    auto* sun = w.Create("sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Soft;
+    sun->shadowStrength = 0.6f;
+    w.Step();
+    EXPECT_FALSE(look().fog);
+    EXPECT_EQ(look().ambient, RenderWorld::Current()->ambientLight);
+    EXPECT_TRUE(look().shadows);
+    EXPECT_FLOAT_EQ(look().shadowStrength, 0.6f);
+    const auto& casters = RenderWorld::Current()->nullBackend()->stats().lastFrame.front().casters;
+    ASSERT_EQ(casters.size(), 1u);
+    EXPECT_EQ(casters[0]->GetName(), "caster");
+
+    auto* day = w.Create("day")->AddComponent<SceneLighting>();
+    day->ambientColor = Color(0.5f, 0.5f, 0.5f, 1);
+    day->ambientIntensity = 0.5f;
+    day->fog = true;
+    day->fogColor = Color(0.1f, 0.2f, 0.3f, 1);
+    day->fogStart = 5;
+    day->fogEnd = 50;
+    auto* night = w.Create("night")->AddComponent<SceneLighting>();
+    night->ambientColor = Color(0.1f, 0.1f, 0.2f, 1);
+    w.Step();
+    EXPECT_EQ(look().ambient, Color(0.1f, 0.1f, 0.2f, 1));
+    EXPECT_FALSE(look().fog);
+    night->SetEnabled(false);
+    w.Step();
+    EXPECT_EQ(look().ambient, Color(0.25f, 0.25f, 0.25f, 1));
+    EXPECT_TRUE(look().fog);
+    EXPECT_FLOAT_EQ(look().fogStart, 5.0f);
+    EXPECT_FLOAT_EQ(look().fogEnd, 50.0f);
+    day->SetEnabled(false);
+    w.Step();
+    EXPECT_EQ(look().ambient, RenderWorld::Current()->ambientLight);
+
+    // A fog ending before it starts is reported and not drawn.
+    log::Capture capture;
+    auto* broken = w.Create("broken")->AddComponent<SceneLighting>();
+    broken->fog = true;
+    broken->fogStart = 40;
+    broken->fogEnd = 10;
+    w.Step();
+    w.Step();
+    EXPECT_FALSE(look().fog);
+    EXPECT_EQ(capture.Count("is not beyond fogStart"), 1u);
+}
+
+TEST_F(RenderFixture, ADrawIsLitByTheFourNearestPointLightsTheCameraSees) {
+    Cube("cube", {0, 0, 0}, &opaque);
+    auto bulb = [&](const char* name, Vector3 at) {
+        auto* o = w.Create(name);
+        o->transform()->SetPosition(at);
+        auto* l = o->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->range = 2.0f;
+        return l;
+    };
+    // The camera stands at z = -10 looking along +z.
+    for (int i = 0; i < 6; ++i)
+        bulb(("bulb" + std::to_string(i)).c_str(), {0, 0, static_cast<float>(5 - 2 * i)});
+    bulb("behind", {0, 0, -20});
+    bulb("off", {0, 0, -6})->SetEnabled(false);
+    w.Step();
+    const auto& st = RenderWorld::Current()->nullBackend()->stats();
+    ASSERT_FALSE(st.lastFrame.empty());
+    const auto& lights = st.lastFrame.front().look.pointLights;
+    ASSERT_EQ(lights.size(), static_cast<size_t>(kMaxPointLights));
+    for (size_t i = 0; i < lights.size(); ++i)
+        EXPECT_FLOAT_EQ(lights[i].position.z, -5.0f + 2.0f * static_cast<float>(i)) << "nearest first";
 }
 
 TEST(ParticleSystem, EmissionCountsOverTime) {

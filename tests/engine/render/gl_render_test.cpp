@@ -14,12 +14,14 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_render_backend.h"
+#include "engine/render/gl/gl_shadows.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_lighting.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -56,7 +58,10 @@ protected:
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no OpenGL 3.3 context with SDL_VIDEODRIVER=offscreen on this machine";
         world_ = std::make_unique<testing::TestWorld>();
-        backend_ = std::make_shared<GlRenderBackend>();
+        // Exact pixel counts need edges without multisampling; the tests of the look switch it on.
+        GlRenderOptions o;
+        o.msaaSamples = o.softwareMsaaSamples = 0;
+        backend_ = std::make_shared<GlRenderBackend>(o);
         render_ = world_->engine().SetService(std::make_shared<RenderWorld>(backend_));
         render_->screenWidth = kSize;
         render_->screenHeight = kSize;
@@ -588,6 +593,182 @@ TEST_F(GlRender, ReadPixelsRefusesAreasOutsideTheTarget) {
     EXPECT_FALSE(backend_->ReadPixels(&rt, {-1, 0, 2, 2}, px));
     EXPECT_TRUE(backend_->ReadPixels(&rt, {0, 0, 4, 4}, px));
     EXPECT_EQ(px.size(), 16u);
+}
+
+// ---- the look: shadows, multisampling, fog
+
+// A white plane seen from straight above, lit by a sun slanting down along +x,
+// with a cube hanging over it to the left: its shadow falls under the middle of
+// the view, and the plane to the right stays lit.
+struct ShadowCase {
+    const char* what;
+    const char* casterShader;
+    int castMode;
+    bool receives;
+    LightShadows shadows;
+    bool darkened;
+};
+
+TEST_F(GlRender, ACubeOverAPlaneShadowsItWhereTheLightSays) {
+    const ShadowCase cases[] = {
+        {"soft shadows", "Standard", 1, true, LightShadows::Soft, true},
+        {"the light casts none", "Standard", 1, true, LightShadows::None, false},
+        {"the cube does not cast", "Standard", 0, true, LightShadows::Soft, false},
+        {"the plane does not receive", "Standard", 1, false, LightShadows::Soft, false},
+        {"a transparent cube casts nothing", "Unlit/Transparent", 1, true, LightShadows::Soft, false},
+    };
+    for (const ShadowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        world_ = std::make_unique<testing::TestWorld>();
+        render_ = world_->engine().SetService(std::make_shared<RenderWorld>(backend_));
+        render_->screenWidth = kSize;
+        render_->screenHeight = kSize;
+        render_->ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+        Camera* cam = MakeCamera();
+        cam->transform()->SetPosition({0, 10, 0});
+        cam->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+        SceneObject* sun = world_->Create("sun");
+        sun->transform()->SetRotation(Quaternion::Euler(45, 90, 0));  // down and towards +x
+        auto* light = sun->AddComponent<Light>();
+        light->type = LightType::Directional;
+        light->intensity = 0.8f / std::sqrt(0.5f);  // 0.8 on the level plane
+        light->shadows = c.shadows;
+        MeshRenderer* plane = MakeMesh(PrimitiveType::Plane, MakeMaterial("Standard", Color(1, 1, 1, 1)));
+        plane->receiveShadows = c.receives;
+        plane->shadowCastingMode = 0;
+        MeshRenderer* cube = MakeMesh(PrimitiveType::Cube, MakeMaterial(c.casterShader, Color(1, 1, 1, 0.5f)),
+                                      {-1.5f, 1.5f, 0});
+        cube->shadowCastingMode = c.castMode;
+        world_->Step();
+        const Color32 under = Pixel(32, 32), beside = Pixel(50, 32);
+        EXPECT_PIXEL(beside, Color32(255, 255, 255));
+        if (c.darkened) {
+            EXPECT_PIXEL(under, Color32(51, 51, 51));  // ambient only
+            EXPECT_GT(backend_->stats().frameShadowCasters, 0);
+        } else {
+            EXPECT_PIXEL(under, Color32(255, 255, 255));
+        }
+        // The shadow's edge is soft: between the dark middle and the lit side some pixels are in between.
+        if (c.darkened) {
+            std::vector<Color32> row;
+            ASSERT_TRUE(backend_->ReadPixels(nullptr, {32, 32, 18, 1}, row));
+            int between = 0;
+            for (const Color32& p : row)
+                between += p.r > 60 && p.r < 245 ? 1 : 0;
+            EXPECT_GE(between, 1);
+        }
+    }
+}
+
+// The map moves in whole texels as the camera runs along, and keeps its size as it turns: a
+// point of the world lands on the same place within a texel, and edges do not crawl.
+TEST(ShadowFit, TheMapMovesInWholeTexelsAndKeepsItsSizeAsTheCameraMoves) {
+    const int size = 1024;
+    auto cameraAt = [](Vector3 pos, float yaw) {
+        CameraState c;
+        const Quaternion rot = Quaternion::Euler(20, yaw, 0);
+        c.view = Matrix4x4::TRS(pos, rot, Vector3::one()).inverse();
+        // The engine's view looks down -z: turn the camera's +z forward into -z.
+        c.view = Matrix4x4::Scale({1, 1, -1}) * c.view;
+        c.projection = Matrix4x4::Perspective(60, 720.0f / 1280.0f, 0.3f, 300.0f);
+        c.position = pos;
+        c.lightDirection = (Quaternion::Euler(40, -30, 0) * Vector3::forward()).normalized();
+        return c;
+    };
+    const Vector3 probe(0.3f, 2.5f, 12.7f);
+    const gl::ShadowFit first = gl::FitShadowMap(cameraAt({0, 8, 0}, 0), 40.0f, size);
+    auto texelFraction = [&](const gl::ShadowFit& f, int axis) {
+        const Vector4 p = f.lightViewProj * Vector4(probe.x, probe.y, probe.z, 1);
+        const float t = ((axis == 0 ? p.x : p.y) * 0.5f + 0.5f) * static_cast<float>(size);
+        return t - std::floor(t);
+    };
+    EXPECT_GT(first.radius, 10.0f);
+    EXPECT_NEAR(first.texelWorld, 2.0f * first.radius / size, 1e-6f);
+    for (float z : {0.013f, 0.37f, 1.0f, 5.11f, 23.9f}) {
+        SCOPED_TRACE(z);
+        const gl::ShadowFit f = gl::FitShadowMap(cameraAt({0.05f * z, 8, z}, 0), 40.0f, size);
+        EXPECT_FLOAT_EQ(f.radius, first.radius);
+        for (int axis = 0; axis < 2; ++axis) {
+            const float a = texelFraction(first, axis), b = texelFraction(f, axis);
+            EXPECT_NEAR(std::min(std::abs(a - b), 1.0f - std::abs(a - b)), 0.0f, 0.02f);
+        }
+    }
+    for (float yaw : {-30.0f, 15.0f, 90.0f}) {
+        SCOPED_TRACE(yaw);
+        EXPECT_FLOAT_EQ(gl::FitShadowMap(cameraAt({0, 8, 0}, yaw), 40.0f, size).radius, first.radius);
+    }
+}
+
+TEST_F(GlRender, MultisamplingSmoothsAnEdgeThatIsSteppedWithoutIt) {
+    MakeCamera();
+    // A white square turned by 30 degrees on black: its edges cross pixels at every slant.
+    SceneObject* o = MakeMesh(PrimitiveType::Quad, MakeMaterial("Unlit/Color", Color(1, 1, 1, 1)), {},
+                              Vector3::one() * 3.0f)
+                         ->gameObject();
+    o->transform()->SetRotation(Quaternion::Euler(0, 0, 30));
+    auto between = [&] {
+        std::vector<Color32> px;
+        EXPECT_TRUE(backend_->ReadPixels(nullptr, {0, 0, kSize, kSize}, px));
+        int n = 0;
+        for (const Color32& p : px)
+            n += p.r > 20 && p.r < 235 ? 1 : 0;
+        return n;
+    };
+    world_->Step();
+    EXPECT_EQ(between(), 0) << "without multisampling every pixel is inside or outside";
+    EXPECT_EQ(backend_->stats().frameResolves, 0);
+    GlRenderOptions o4 = backend_->options();
+    o4.msaaSamples = o4.softwareMsaaSamples = 4;
+    backend_->SetOptions(o4);
+    world_->Step();
+    EXPECT_EQ(backend_->msaaSamples(), 4);
+    EXPECT_EQ(backend_->stats().frameResolves, 1);
+    EXPECT_GT(between(), 40) << "with four samples the edge pixels are partly covered";
+    EXPECT_PIXEL(Pixel(32, 32), Color32(255, 255, 255));
+    EXPECT_PIXEL(Pixel(1, 1), Color32(0, 0, 0));
+}
+
+TEST_F(GlRender, FogBlendsTowardsItsColourWithDistanceAsConfigured) {
+    MakeCamera();  // at z = -5, looking along +z
+    Material* red = MakeMaterial("Unlit/Color", Color(1, 0, 0, 1));
+    MakeMesh(PrimitiveType::Quad, red, {-1.5f, 0, 0}, Vector3::one());          // 5.2 away: before the fog
+    MakeMesh(PrimitiveType::Quad, red, {0, 0, 10}, Vector3::one() * 3.0f);     // 15 away: half way
+    MakeMesh(PrimitiveType::Quad, red, {7, 0, 20}, Vector3::one() * 5.0f);     // 26 away: past its end
+    auto* fog = world_->Create("place")->AddComponent<SceneLighting>();
+    fog->fog = true;
+    fog->fogColor = Color(1, 1, 1, 1);
+    fog->fogStart = 10;
+    fog->fogEnd = 20;
+    world_->Step();
+    EXPECT_PIXEL(Pixel(15, 32), Color32(255, 0, 0));
+    EXPECT_PIXEL(Pixel(32, 32), Color32(255, 128, 128));
+    EXPECT_PIXEL(Pixel(48, 32), Color32(255, 255, 255));
+    fog->SetEnabled(false);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(48, 32), Color32(255, 0, 0));
+}
+
+TEST_F(GlRender, APointLightBrightensWhatIsWithinItsRange) {
+    Camera* cam = MakeCamera();
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+    render_->ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    MakeMesh(PrimitiveType::Plane, MakeMaterial("Standard", Color(1, 1, 1, 1)));
+    SceneObject* bulb = world_->Create("bulb");
+    bulb->transform()->SetPosition({2, 1, 0});
+    auto* light = bulb->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->color = Color(1, 0, 0, 1);
+    light->intensity = 2.0f;
+    light->range = 3.0f;
+    world_->Step();
+    const Color32 under = Pixel(32 + 11, 32), far = Pixel(32 - 16, 32);
+    EXPECT_GT(under.r, 150) << "straight under the light: (1 - 1/3)^2 x 2 of red over the ambient";
+    EXPECT_NEAR(under.g, 51, 3);
+    EXPECT_PIXEL(far, Color32(51, 51, 51));  // five away: out of its range
+    light->SetEnabled(false);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32 + 11, 32), Color32(51, 51, 51));
 }
 
 }  // namespace

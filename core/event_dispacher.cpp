@@ -1,4 +1,4 @@
-#include "game/event_dispacher.h"
+#include "core/event_dispacher.h"
 
 #include <algorithm>
 #include <utility>
