@@ -235,7 +235,8 @@ std::shared_ptr<engine::ScriptedInput> MakeScriptedInput(const LaunchOptions& op
 /// its creation sends is traced too.
 std::unique_ptr<RunTracer> MakeTracer(engine::Engine& eng, const LaunchOptions& opt) {
     if (!opt.trace) return nullptr;
-    if (std::fabs(opt.frameTime - 0.02f) > 1e-6f)
+    // A replay steps the frames it recorded: nothing to choose there.
+    if (std::fabs(opt.frameTime - 0.02f) > 1e-6f && opt.replay.empty())
         std::fprintf(stderr,
                      "lifespan: --trace counts physics steps; with --frame-time %g a frame is not "
                      "one step (use --frame-time 0.02 to match steps and frames)\n",
@@ -403,9 +404,10 @@ void EndPlay(Game& g, long long frames) {
             g.code = 4;
         } else {
             std::fprintf(stderr,
-                         "lifespan: the replay matches its recording: %lld frames, %d digests, %zu values in the "
+                         "lifespan: the replay matches its recording: %lld frames, %d digests, %zu value%s in the "
                          "store\n",
-                         frames, g.player->digestsMatched(), g.player->replay().finalStore.size());
+                         frames, g.player->digestsMatched(), g.player->replay().finalStore.size(),
+                         g.player->replay().finalStore.size() == 1 ? "" : "s");
         }
     }
 }
@@ -666,10 +668,17 @@ int LifespanMain(int argc, char** argv) {
 
     int code = 0;
     // The lock first: a second instance stops before any window opens.
+    // What is opened above is given back on the ways out before the game owns it.
+    auto giveUp = [&](int status) {
+        if (statsFile) std::fclose(statsFile);
+        std::error_code ec;
+        if (!scratch.empty()) fs::remove_all(scratch, ec);
+        return status;
+    };
     std::optional<Profile> profile = LockProfile(opt, !opt.headless && HaveDisplay(), code);
-    if (!profile) return code;
+    if (!profile) return giveUp(code);
     std::optional<Display> display = OpenDisplay(opt, code);
-    if (!display) return code;
+    if (!display) return giveUp(code);
     OpenStore(*profile);
     if (replay) {
         if (!profile->store->Entries().empty()) {
@@ -677,8 +686,7 @@ int LifespanMain(int argc, char** argv) {
                          "lifespan: the store in %s already holds values; a replay starts from the store of "
                          "its recording: give an empty --data-dir (or none)\n",
                          profile->dataDir.c_str());
-            if (statsFile) std::fclose(statsFile);
-            return 2;
+            return giveUp(2);
         }
         FillStore(*profile->store, replay->header.store);
     }

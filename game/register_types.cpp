@@ -65,6 +65,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<RetryButtonUI>("RetryButtonUI");
     engine::TypeRegistry::Register<RecountUI>("RecountUI");
     RegisterLevelPrefabConfigAsset();
+    InstallGameLevelLink();
     // Level props and markers; the gizmo marks come from the tile kit.
     RegisterTilesTypes();
     engine::TypeRegistry::Register<GameResConfigManager>("GameResConfigManager");
@@ -82,5 +83,4 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<LevelIland>("LevelIland");
     engine::TypeRegistry::Register<PathObjectCreator>("PathObjectCreator");
     engine::TypeRegistry::Register<DirGizmo>("DirGizmo");
-    InstallGameLevelLink();
 }

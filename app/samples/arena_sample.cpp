@@ -76,6 +76,10 @@ void ArenaSample::Update() {
     if (engine::Text* s = status.get()) s->text = StatusLine();
 }
 
+void ArenaSample::OnDestroy() {
+    if (showGizmos) engine::DebugDraw::SetEnabled(false);
+}
+
 void ArenaSample::Describe(engine::TypeInfo& info) {
     info.Field("player", &ArenaSample::player);
     info.Field("monster", &ArenaSample::monster);

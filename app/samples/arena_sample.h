@@ -30,6 +30,8 @@ public:
 
     void Start() override;
     void Update() override;
+    /// Leaving the arena turns its gizmos off again.
+    void OnDestroy() override;
     static void Describe(engine::TypeInfo& info);
 
 private:

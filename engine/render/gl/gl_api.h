@@ -18,6 +18,10 @@ inline void ReadWindowColorBuffer() {
 #ifdef LIFESPAN_GLES
     glReadBuffer(GL_BACK);
 #else
+    if (!epoxy_is_desktop_gl()) {  // an ES context on the desktop: no GL_DOUBLEBUFFER query
+        glReadBuffer(GL_BACK);
+        return;
+    }
     GLboolean doubleBuffered = GL_TRUE;
     glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
     glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);

@@ -28,6 +28,7 @@ namespace {
 struct MsaaBuffer {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0;
+    GLenum format = 0;
 
     ~MsaaBuffer() { Free(); }
     void Free() {
@@ -36,15 +37,16 @@ struct MsaaBuffer {
         if (depth) glDeleteRenderbuffers(1, &depth);
         fbo = color = depth = 0;
         width = height = samples = 0;
+        format = 0;
     }
-    bool Ensure(int w, int h, int s) {
-        if (fbo && w == width && h == height && s == samples) return true;
+    bool Ensure(int w, int h, int s, GLenum f) {
+        if (fbo && w == width && h == height && s == samples && f == format) return true;
         Free();
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &color);
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, f, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -62,6 +64,7 @@ struct MsaaBuffer {
         width = w;
         height = h;
         samples = s;
+        format = f;
         return true;
     }
 };
@@ -82,6 +85,8 @@ struct GlRenderBackend::Impl {
     int maxSamples = 0;
     int samples = 0;  // of the 3D pass now
     bool software = false;
+    // The window's colour format, which a multisampled pass resolved into it must have (OpenGL ES, WebGL2).
+    GLenum screenFormat = GL_RGBA8;
     MsaaBuffer msaa;
     PendingClear pending;
     gl::ShadowMap shadowMap;
@@ -119,6 +124,17 @@ GlRenderBackend::GlRenderBackend(GlRenderOptions options) : impl_(std::make_uniq
     glGetIntegerv(GL_MAX_SAMPLES, &impl_->maxSamples);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string r = renderer ? renderer : "";
+    GLint alphaBits = 8;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+#ifdef LIFESPAN_GLES
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+#else
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, epoxy_is_desktop_gl() ? GL_BACK_LEFT : GL_BACK,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+#endif
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    impl_->screenFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
     impl_->software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
                       r.find("swrast") != std::string::npos || r.find("Software") != std::string::npos;
     SetOptions(options);
@@ -279,7 +295,7 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
     const bool multisample = d.samples > 1 && cleared.valid && cleared.target == target &&
                              cleared.area.x == r.x && cleared.area.y == r.y && cleared.area.width == r.width &&
                              cleared.area.height == r.height && r.width > 0 && r.height > 0 &&
-                             d.msaa.Ensure(w, h, d.samples);
+                             d.msaa.Ensure(w, h, d.samples, target ? GL_RGBA8 : d.screenFormat);
     GLint targetFbo = 0;
     if (multisample) {
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &targetFbo);
@@ -299,10 +315,33 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
         // Resolved here, before post effects and UI read or draw over the target.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaa.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(targetFbo));
+        while (glGetError() != GL_NO_ERROR) {
+        }
         glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const GLenum err = glGetError();
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFbo));
-        ++d.stats.frameResolves;
+        if (err == GL_NO_ERROR) {
+            ++d.stats.frameResolves;
+        } else {
+            // A driver that cannot resolve into this target: drawn again straight into it, and
+            // without multisampling from now on.
+            log::Error("render: the multisampled pass cannot be resolved (OpenGL error 0x{:04x}); drawn without "
+                       "multisampling from now on",
+                       err);
+            d.samples = 0;
+            d.msaa.Free();
+            d.state.Reset();
+            d.shadowMap.BindForSampling();
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(r.x, r.y, r.width, r.height);
+            glClearColor(cleared.color.r, cleared.color.g, cleared.color.b, cleared.color.a);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(r.x, r.y, std::max(1, r.width), std::max(1, r.height));
+            d.batcher.Execute(fu, true);
+        }
     }
     glViewport(0, 0, w, h);
 }

@@ -235,7 +235,8 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass
 #ifdef LIFESPAN_GLES
     const bool es = true;
 #else
-    const bool es = false;
+    // A desktop machine can give an OpenGL ES context too (tests check the web's shaders on one).
+    const bool es = !epoxy_is_desktop_gl();
 #endif
     // ES has no uniform initialisers: the file's values are set once the program is linked.
     std::vector<UniformDefault> defaults;

@@ -2,6 +2,7 @@
 // EGL, no X server): what lands in the pixels for known scenes, the
 // post-effect passes, re-uploads on change, and draw calls that stay flat
 // as identical objects multiply. Skips when no GL 3.3 context can be made.
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -769,6 +770,93 @@ TEST_F(GlRender, APointLightBrightensWhatIsWithinItsRange) {
     light->SetEnabled(false);
     world_->Step();
     EXPECT_PIXEL(Pixel(32 + 11, 32), Color32(51, 51, 51));
+}
+
+// The page draws with WebGL2, which is OpenGL ES 3.0 with its shading language: every shipped
+// shader builds as GLSL ES, and the look (shadow map, fog, point lights, a multisampled pass
+// resolved into a window without alpha, as the page's canvas is) draws without an error.
+TEST(GlEs, ShadersAndTheLookWorkOnAnOpenGlEs3Context) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    const std::optional<std::string> oldDriver = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    struct Restore {
+        const std::optional<std::string>& d;
+        ~Restore() { d ? setenv("SDL_VIDEODRIVER", d->c_str(), 1) : unsetenv("SDL_VIDEODRIVER"); }
+    } restore{oldDriver};
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_Window* win = SDL_CreateWindow("es", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
+    if (!ctx) {
+        if (win) SDL_DestroyWindow(win);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no OpenGL ES 3.0 context with SDL_VIDEODRIVER=offscreen: " << SDL_GetError();
+    }
+    SDL_GL_MakeCurrent(win, ctx);
+    EXPECT_FALSE(epoxy_is_desktop_gl());
+    log::Capture capture;
+    {
+        testing::TestWorld world;
+        GlRenderOptions o;
+        o.msaaSamples = o.softwareMsaaSamples = 4;
+        auto backend = std::make_shared<GlRenderBackend>(o);
+        EXPECT_EQ(backend->PrecompileShaders(), 13);
+        RenderWorld* render = world.engine().SetService(std::make_shared<RenderWorld>(backend));
+        render->screenWidth = kSize;
+        render->screenHeight = kSize;
+        render->ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+        SceneObject* camObj = world.Create("cam");
+        camObj->transform()->SetPosition({0, 10, 0});
+        camObj->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+        auto* cam = camObj->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color::black();
+        SceneObject* sun = world.Create("sun");
+        sun->transform()->SetRotation(Quaternion::Euler(45, 90, 0));
+        auto* light = sun->AddComponent<Light>();
+        light->type = LightType::Directional;
+        light->intensity = 0.8f / std::sqrt(0.5f);
+        light->shadows = LightShadows::Soft;
+        auto* fog = world.Create("place")->AddComponent<SceneLighting>();
+        fog->ambientColor = Color(0.2f, 0.2f, 0.2f, 1);
+        fog->fog = true;
+        fog->fogStart = 50;
+        fog->fogEnd = 60;  // beyond the plane: it shows its own colour
+        SceneObject* bulb = world.Create("bulb");
+        bulb->transform()->SetPosition({-4, 1, 4});
+        bulb->AddComponent<Light>()->range = 1.5f;
+        Material white(Shader::Find("Standard"));
+        white.SetColor(Color(1, 1, 1, 1));
+        SceneObject* plane = world.Create("plane");
+        plane->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Plane);
+        auto* pr = plane->AddComponent<MeshRenderer>();
+        pr->SetSharedMaterial(&white);
+        pr->shadowCastingMode = 0;
+        SceneObject* cube = world.Create("cube");
+        cube->transform()->SetPosition({-1.5f, 1.5f, 0});
+        cube->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(PrimitiveType::Cube);
+        cube->AddComponent<MeshRenderer>()->SetSharedMaterial(&white);
+        world.Step();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(backend->stats().frameResolves, 1);
+        EXPECT_GT(backend->stats().frameShadowCasters, 0);
+        std::vector<Color32> px;
+        ASSERT_TRUE(backend->ReadPixels(nullptr, {0, 0, kSize, kSize}, px));
+        const Color32 under = px[32 * kSize + 32], beside = px[32 * kSize + 50];
+        EXPECT_NEAR(under.r, 51, 6) << "in the cube's shadow: ambient only";
+        EXPECT_NEAR(beside.r, 255, 3);
+    }
+    EXPECT_TRUE(capture.AtLeast(log::Level::Warn).empty()) << capture.AtLeast(log::Level::Warn).front();
+    SDL_GL_MakeCurrent(win, nullptr);
+    SDL_GL_DeleteContext(ctx);
+    SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
