@@ -40,7 +40,8 @@ public:
     }                                                                                                        \
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); } \
     static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {           \
-        ::operator delete(block, size, align);                                                               \
+        (void)size; /* the unsized form: clang before 19 has no sized deallocation by default */            \
+        ::operator delete(block, align);                                                                     \
     }                                                                                                        \
     static void* operator new(std::size_t, void* where) noexcept { return where; }                          \
     static void operator delete(void*, void*) noexcept {}
