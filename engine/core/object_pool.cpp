@@ -117,7 +117,7 @@ void* ObjectPool::Allocate(std::size_t size) {
 void ObjectPool::Free(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size > kMaxPooledBytes || size == 0) {
-        ::operator delete(block, size);
+        ::operator delete(block);  // unsized: clang before 19 declares no sized delete by default
         return;
     }
     const std::size_t index = (size + kGrain - 1) / kGrain;
