@@ -94,6 +94,13 @@ engine::GlRenderOptions GraphicsOptions() {
             number("softwareMsaaSamples", o.softwareMsaaSamples);
             number("shadowMapSize", o.shadowMapSize);
             number("shadowDistance", o.shadowDistance);
+            if (doc.contains("linearLighting")) {
+                if (doc["linearLighting"].is_boolean()) {
+                    o.linearLighting = doc["linearLighting"].get<bool>();
+                } else {
+                    engine::log::Warn("settings/graphics.json: \"linearLighting\" is not true or false; the default is used");
+                }
+            }
         }
     }
     if (auto n = EnvNumber("LIFESPAN_MSAA")) o.msaaSamples = o.softwareMsaaSamples = *n;

@@ -25,6 +25,7 @@ struct PointLightState {
     Vector3 position;
     Color color = Color::black();  ///< colour times intensity
     float range = 0.0f;            ///< nothing is lit beyond it
+    float intensity = 1.0f;        ///< the factor in `color` (a backend lighting in linear space decodes only the colour)
 };
 
 /// Point lights a draw is lit by at most (the nearest the camera that it sees).
@@ -42,7 +43,11 @@ struct CameraState {
     // Lighting: the brightest enabled directional light (none: black) plus ambient.
     Vector3 lightDirection{0.0f, -1.0f, 0.0f};  ///< world direction the light travels
     Color lightColor = Color::black();          ///< colour times intensity
-    Color ambient = Color::black();
+    Color ambient = Color::black();             ///< colour times intensity
+    // The intensities in lightColor and ambient: a backend that lights in linear space decodes the
+    // authored (sRGB) colour and keeps the intensity as the linear factor it is.
+    float lightIntensity = 1.0f;
+    float ambientIntensity = 1.0f;
     /// The light casts shadows onto the receiving draws (a backend without shadow maps ignores it).
     bool shadows = false;
     float shadowStrength = 1.0f;  ///< 0 no darkening .. 1 the light wholly blocked

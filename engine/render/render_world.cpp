@@ -367,6 +367,7 @@ void RenderWorld::RenderCamera(Camera* cam) {
     if (SceneLighting* place = lighting()) {
         if (place->fog && !place->fogActive()) place->WarnUnusableFog();
         st.ambient = place->ambient();
+        st.ambientIntensity = std::max(0.0f, place->ambientIntensity);
         st.fog = place->fogActive();
         st.fogColor = place->fogColor;
         st.fogStart = place->fogStart;
@@ -380,6 +381,7 @@ void RenderWorld::RenderCamera(Camera* cam) {
         strongest = l->intensity;
         st.lightDirection = l->transform()->rotation() * Vector3::forward();
         st.lightColor = l->color * l->intensity;
+        st.lightIntensity = l->intensity;
         st.shadows = l->shadows != LightShadows::None && l->shadowStrength > 0.0f;
         st.shadowStrength = Mathf::Clamp01(l->shadowStrength);
     }
@@ -392,7 +394,7 @@ void RenderWorld::RenderCamera(Camera* cam) {
             continue;
         const Vector3 at = RenderPoseOf(l->transform()).position;
         if (!InFrustum(viewProj, Bounds(at, Vector3::one() * (2.0f * l->range)))) continue;
-        st.pointLights.push_back({at, l->color * l->intensity, l->range});
+        st.pointLights.push_back({at, l->color * l->intensity, l->range, l->intensity});
     }
     std::stable_sort(st.pointLights.begin(), st.pointLights.end(),
                      [&](const PointLightState& a, const PointLightState& b) {

@@ -1,6 +1,7 @@
 // Lit colour: one directional light (Lambert, blocked where the shadow map
 // says so), the nearest point lights and ambient, times _Color, the vertex
-// and instance colours and _MainTex; then the fog.
+// and instance colours and _MainTex; then the fog (in linear space when
+// the backend says so: Decode and Encode).
 //! blend off
 //! zwrite on
 //! cull back
@@ -30,7 +31,8 @@ void main() {
     vec3 n = normalize(v_Normal);
     float diffuse = max(dot(n, -u_LightDir), 0.0) * ShadowLight(v_World, n);
     vec4 albedo = _Color * v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
+    albedo.rgb = Decode(albedo.rgb);
     vec3 light = u_Ambient + u_LightColor * diffuse + PointLights(v_World, n);
-    o_Color = vec4(ApplyFog(albedo.rgb * light, v_World), albedo.a);
+    o_Color = vec4(Encode(ApplyFog(albedo.rgb * light, v_World)), albedo.a);
 }
 #endif

@@ -48,7 +48,7 @@ struct PassProgram {
     GLint uViewProj = -1, uCameraPos = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uTime = -1,
           uHasMainTex = -1, uTexelSize = -1;
     GLint uShadowMatrix = -1, uShadowParams = -1, uShadowReceive = -1, uFogColor = -1, uFogParams = -1;
-    GLint uPointLights = -1, uPointLightCount = -1;
+    GLint uPointLights = -1, uPointLightCount = -1, uLinear = -1;
     float lastReceive = -1.0f;  // what u_ShadowReceive holds now (-1: not set yet)
     int mainTexUnit = 0;
     std::vector<UniformSlot> uniforms;  // material properties and samplers other than the built-ins
@@ -139,6 +139,8 @@ struct FrameUniforms {
     float fogParams[3] = {0, 0, 0};  ///< start, 1 / (end - start), on
     float pointLights[8 * 4] = {};   ///< per light: position and range, then colour
     int pointLightCount = 0;
+    /// 1: the pass lights in linear space (colours above already decoded) and writes sRGB; 0: gamma space.
+    float linear = 0.0f;
 };
 
 class GlResources;

@@ -3,6 +3,7 @@
 #include "engine/render/gl/gl_api.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ struct MsaaBuffer {
         return true;
     }
 };
+
+// An sRGB-authored colour times a linear intensity, in linear light: the colour is decoded, the
+// intensity kept as the factor it is.
+float SrgbToLinear(float c) {
+    c = std::max(0.0f, c);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+Color LinearLight(Color colorTimesIntensity, float intensity) {
+    if (intensity <= 0.0f) return Color(0, 0, 0, colorTimesIntensity.a);
+    const float k = 1.0f / intensity;
+    return Color(SrgbToLinear(colorTimesIntensity.r * k) * intensity, SrgbToLinear(colorTimesIntensity.g * k) * intensity,
+                 SrgbToLinear(colorTimesIntensity.b * k) * intensity, colorTimesIntensity.a);
+}
 
 // A clear of a whole camera area not yet drawn over: the multisampled pass
 // starts from it (clearing its own buffer the same) instead of copying the target.
@@ -256,6 +270,18 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
         v[5] = l.color.g;
         v[6] = l.color.b;
         v[7] = 1.0f;
+        if (d.options.linearLighting) {
+            const Color lin = LinearLight(l.color, l.intensity);
+            v[4] = lin.r;
+            v[5] = lin.g;
+            v[6] = lin.b;
+        }
+    }
+    if (d.options.linearLighting) {
+        fu.linear = 1.0f;
+        fu.lightColor = LinearLight(fu.lightColor, camera.lightIntensity);
+        fu.ambient = LinearLight(fu.ambient, camera.ambientIntensity);
+        fu.fogColor = LinearLight(fu.fogColor, 1.0f);
     }
     // The light's view first, into the shadow map, while no target is bound.
     const int casters = camera.shadows && d.options.shadowMapSize > 0 && !camera.orthographic

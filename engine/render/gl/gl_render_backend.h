@@ -24,6 +24,12 @@ struct GlRenderOptions {
     int shadowMapSize = 1024;
     /// How far from the camera (view depth) shadows are drawn; they fade out towards it.
     float shadowDistance = 40.0f;
+    /// Lights and fogs the 3D pass in linear space: sRGB-authored colours (textures, vertex and
+    /// material colours, light, ambient and fog colours) are decoded before lighting and each
+    /// fragment encoded back to sRGB as it is written, so an unlit colour comes out as authored.
+    /// Alpha blending still mixes the stored sRGB values; the UI is never converted. Off: the
+    /// gamma-space maths of before.
+    bool linearLighting = false;
 };
 
 /// What the GL backend did, for tests, benchmarks and the frame log.

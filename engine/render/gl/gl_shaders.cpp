@@ -82,6 +82,20 @@ vec3 PointLights(vec3 world, vec3 normal) {
     }
     return sum;
 }
+// Colours are authored in sRGB (textures, vertex colours, material colours) and the targets hold
+// sRGB. With u_Linear on, a world shader decodes what it reads, lights and fogs in linear space and
+// encodes what it writes; off (and always for the UI), both are the identity.
+uniform float u_Linear;
+vec3 Decode(vec3 c) {
+    if (u_Linear < 0.5) return c;
+    c = max(c, vec3(0.0));
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+vec3 Encode(vec3 c) {
+    if (u_Linear < 0.5) return c;
+    c = max(c, vec3(0.0));
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
 vec3 ApplyFog(vec3 color, vec3 world) {
     if (u_FogParams.z < 0.5) return color;
     float f = clamp((length(world - u_CameraPos) - u_FogParams.x) * u_FogParams.y, 0.0, 1.0);
@@ -286,6 +300,7 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass
     p.uFogParams = glGetUniformLocation(prog, "u_FogParams");
     p.uPointLights = glGetUniformLocation(prog, "u_PointLights");
     p.uPointLightCount = glGetUniformLocation(prog, "u_PointLightCount");
+    p.uLinear = glGetUniformLocation(prog, "u_Linear");
     glUseProgram(prog);
     if (const GLint shadowMap = glGetUniformLocation(prog, "u_ShadowMap"); shadowMap >= 0)
         glUniform1i(shadowMap, kShadowUnit);

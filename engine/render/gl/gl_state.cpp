@@ -114,6 +114,7 @@ void GlState::UsePass(const PassProgram& p, const FrameUniforms& fu) {
     if (p.uFogColor >= 0) glUniform3f(p.uFogColor, fu.fogColor.r, fu.fogColor.g, fu.fogColor.b);
     if (p.uFogParams >= 0) glUniform3fv(p.uFogParams, 1, fu.fogParams);
     if (p.uPointLightCount >= 0) glUniform1i(p.uPointLightCount, fu.pointLightCount);
+    if (p.uLinear >= 0) glUniform1f(p.uLinear, fu.linear);
     if (p.uPointLights >= 0 && fu.pointLightCount > 0)
         glUniform4fv(p.uPointLights, 2 * fu.pointLightCount, fu.pointLights);
 }

@@ -33,9 +33,10 @@ void main() {
     vec3 toEye = normalize(u_CameraPos - v_World);
     float diffuse = max(dot(n, -u_LightDir), 0.0) * ShadowLight(v_World, n);
     vec4 albedo = _Color * v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
+    albedo.rgb = Decode(albedo.rgb);
     float rim = smoothstep(_RimMin, max(_RimMax, _RimMin + 1e-4), 1.0 - max(dot(n, toEye), 0.0));
     vec3 light = u_Ambient + u_LightColor * diffuse + PointLights(v_World, n);
-    vec3 lit = albedo.rgb * light + _RimColor.rgb * _RimColor.a * rim;
-    o_Color = vec4(ApplyFog(lit, v_World), albedo.a);
+    vec3 lit = albedo.rgb * light + Decode(_RimColor.rgb) * _RimColor.a * rim;
+    o_Color = vec4(Encode(ApplyFog(lit, v_World)), albedo.a);
 }
 #endif

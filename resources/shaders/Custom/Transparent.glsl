@@ -27,6 +27,7 @@ void main() {
     vec3 n = normalize(v_Normal);
     float diffuse = max(dot(n, -u_LightDir), 0.0) * ShadowLight(v_World, n);
     vec4 albedo = _Color * v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
-    o_Color = vec4(ApplyFog(albedo.rgb * (u_Ambient + u_LightColor * diffuse), v_World), albedo.a);
+    albedo.rgb = Decode(albedo.rgb);
+    o_Color = vec4(Encode(ApplyFog(albedo.rgb * (u_Ambient + u_LightColor * diffuse), v_World)), albedo.a);
 }
 #endif

@@ -772,6 +772,115 @@ TEST_F(GlRender, APointLightBrightensWhatIsWithinItsRange) {
     EXPECT_PIXEL(Pixel(32 + 11, 32), Color32(51, 51, 51));
 }
 
+// Linear-space lighting: colours are authored in sRGB, decoded before the light and encoded again
+// as the pass writes them. Unlit, that round trip gives back the authored colour exactly.
+class GlLinearRender : public GlRender {
+protected:
+    void SetUp() override {
+        GlRender::SetUp();
+        if (!backend_) return;
+        GlRenderOptions o = backend_->options();
+        o.linearLighting = true;
+        backend_->SetOptions(o);
+    }
+    void Linear(bool on) {
+        GlRenderOptions o = backend_->options();
+        o.linearLighting = on;
+        backend_->SetOptions(o);
+    }
+};
+
+TEST_F(GlLinearRender, AnSrgbTextureComesOutAsTheSameSrgbColourUnlit) {
+    // Dark, middle and light values, where a decode without its encode (or the other way round)
+    // would move them furthest.
+    const Color32 texels[4] = {{20, 60, 100, 255}, {128, 128, 128, 255}, {200, 90, 10, 255}, {240, 250, 180, 255}};
+    Texture2D tex(2, 2, TextureFormat::RGBA32, false);
+    tex.filterMode = FilterMode::Point;
+    for (int i = 0; i < 4; ++i)
+        tex.SetPixel(i % 2, i / 2, Color(texels[i]));
+    tex.Apply();
+    MakeCamera();
+    Material* m = MakeMaterial("Unlit/Texture", Color::white());
+    m->SetMainTexture(&tex);
+    MakeMesh(PrimitiveType::Quad, m, {}, Vector3::one() * 2.0f);
+    // One pixel inside each quarter of the quad (which texel lands where does not matter here).
+    const int at[4][2] = {{24, 24}, {40, 24}, {24, 40}, {40, 40}};
+    for (bool linear : {false, true}) {
+        Linear(linear);
+        world_->Step();
+        for (const Color32& want : texels) {
+            bool found = false;
+            for (const auto& xy : at)
+                found = found || Near(Pixel(xy[0], xy[1]), want, 1);
+            EXPECT_TRUE(found) << (linear ? "linear" : "gamma") << ": texel " << int(want.r) << ","
+                               << int(want.g) << "," << int(want.b) << " is not on the screen";
+        }
+    }
+}
+
+TEST_F(GlLinearRender, LightAndFogAddUpInLinearSpace) {
+    MakeCamera();
+    render_->ambientLight = Color::black();
+    SceneObject* sun = world_->Create("sun");  // along +z, straight onto the face the camera sees
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    Material* m = MakeMaterial("Standard", Color::white());
+    MakeMesh(PrimitiveType::Cube, m, {}, Vector3::one() * 2.0f);
+    struct Case {
+        float grey, intensity;
+        int linear, gamma;  // the pixel's grey with linear lighting, and with the older gamma maths
+    } cases[] = {
+        {1.0f, 0.5f, 188, 128},           // half the light on white: 0.5 in linear light
+        {128 / 255.0f, 1.0f, 128, 128},  // a grey in full light is the grey picked
+        {128 / 255.0f, 0.5f, 92, 64},    // 50 % lit grey: 0.216 x 0.5 = 0.108 linear
+        {1.0f, 0.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        m->SetColor(Color(c.grey, c.grey, c.grey, 1));
+        light->intensity = c.intensity;
+        for (bool linear : {true, false}) {
+            Linear(linear);
+            world_->Step();
+            const int want = linear ? c.linear : c.gamma;
+            EXPECT_PIXEL(Pixel(32, 32), Color32(static_cast<uint8_t>(want), static_cast<uint8_t>(want),
+                                                static_cast<uint8_t>(want)));
+        }
+    }
+    // Half way into white fog, red mixes with white as light does: (1, 0.5, 0.5) in linear light.
+    light->SetEnabled(false);
+    m->SetShader(Shader::Find("Unlit/Color"));
+    m->SetColor(Color(1, 0, 0, 1));
+    auto* fog = world_->Create("place")->AddComponent<SceneLighting>();
+    fog->fog = true;
+    fog->fogColor = Color::white();
+    fog->fogStart = 0;
+    fog->fogEnd = 8;  // the cube's face is 4 from the camera
+    Linear(true);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32, 32), Color32(255, 188, 188));
+    Linear(false);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(32, 32), Color32(255, 128, 128));
+}
+
+TEST_F(GlLinearRender, UiColoursAndHalfTransparentUiStayAsAuthored) {
+    MakeCamera(Color(0.2f, 0.4f, 0.6f, 1));
+    SceneObject* canvasObj = world_->Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    SceneObject* img = world_->Create("img", canvasObj);
+    auto* rt = img->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {0.5f, 1});
+    rt->SetSizeDelta({0, 0});
+    auto* image = img->AddComponent<Image>();
+    image->color = Color(0.3f, 0.6f, 0.9f, 1);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(10, 32), Color32(77, 153, 230));
+    EXPECT_PIXEL(Pixel(50, 32), Color32(51, 102, 153));  // the camera's clear colour, as picked
+    image->color = Color(1, 1, 1, 0.5f);
+    world_->Step();
+    EXPECT_PIXEL(Pixel(10, 32), Color32(153, 179, 204));  // blended over the clear colour as before
+}
+
 // The page draws with WebGL2, which is OpenGL ES 3.0 with its shading language: every shipped
 // shader builds as GLSL ES, and the look (shadow map, fog, point lights, a multisampled pass
 // resolved into a window without alpha, as the page's canvas is) draws without an error.
@@ -805,6 +914,7 @@ TEST(GlEs, ShadersAndTheLookWorkOnAnOpenGlEs3Context) {
         testing::TestWorld world;
         GlRenderOptions o;
         o.msaaSamples = o.softwareMsaaSamples = 4;
+        o.linearLighting = true;  // as the page draws
         auto backend = std::make_shared<GlRenderBackend>(o);
         EXPECT_EQ(backend->PrecompileShaders(), 13);
         RenderWorld* render = world.engine().SetService(std::make_shared<RenderWorld>(backend));
@@ -850,7 +960,7 @@ TEST(GlEs, ShadersAndTheLookWorkOnAnOpenGlEs3Context) {
         ASSERT_TRUE(backend->ReadPixels(nullptr, {0, 0, kSize, kSize}, px));
         const Color32 under = px[32 * kSize + 32], beside = px[32 * kSize + 50];
         EXPECT_NEAR(under.r, 51, 6) << "in the cube's shadow: ambient only";
-        EXPECT_NEAR(beside.r, 255, 3);
+        EXPECT_NEAR(beside.r, 235, 3) << "ambient 0.2 (0.033 in linear light) plus 0.8 of sun: 0.833 linear";
     }
     EXPECT_TRUE(capture.AtLeast(log::Level::Warn).empty()) << capture.AtLeast(log::Level::Warn).front();
     SDL_GL_MakeCurrent(win, nullptr);
