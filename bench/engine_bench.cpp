@@ -6,7 +6,7 @@
 //   BM_UnloadRoots/N   unloading a scene of N root objects (a transform and one component each)
 //   BM_FreePlain/N     freeing N plain heap objects of the same size (the baseline)
 //   BM_ObjectMemory    live heap bytes per empty object with a transform and one component,
-//                      after a frame (the engine's lists included)
+//                      after a frame (the engine's lists included; pooled blocks at their slot size)
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -257,10 +257,15 @@ void BM_ObjectMemory(benchmark::State& state) {
     for (auto _ : state) {
         bench::g_trackBytes = true;
         const long long before = bench::g_liveBytes;
+        const auto slabsBefore = static_cast<long long>(ObjectPool::SlabBytes());
+        const auto pooledBefore = static_cast<long long>(ObjectPool::LiveBytes());
         for (int i = 0; i < kCount; ++i)
             SceneObject::Create("o")->AddComponent<Empty>();
         eng.Step(0.02f);  // the frame lists
-        perObject = static_cast<double>(bench::g_liveBytes - before) / kCount;
+        // Pooled blocks count at their slot size; the slabs they come from are not counted twice.
+        const long long heap = bench::g_liveBytes - before - (static_cast<long long>(ObjectPool::SlabBytes()) - slabsBefore);
+        const long long pooled = static_cast<long long>(ObjectPool::LiveBytes()) - pooledBefore;
+        perObject = static_cast<double>(heap + pooled) / kCount;
         bench::g_trackBytes = false;
         state.PauseTiming();
         eng.UnloadScene(eng.activeScene());

@@ -248,6 +248,87 @@ private:
     std::map<const engine::Component*, FieldList> fieldsBefore_;
 };
 
+bool IsScalar(const ojson& v) { return !v.is_object() && !v.is_array(); }
+
+bool IsScalarArray(const ojson& v) {
+    if (!v.is_array()) return false;
+    for (const ojson& e : v)
+        if (!IsScalar(e)) return false;
+    return true;
+}
+
+// The document's own style for short arrays: hand-written files keep numbers
+// on one line ("position": [0, 3.1, -3]), files written by the serializer put
+// every element on its own line. Whichever the file uses is kept.
+bool UsesInlineArrays(const std::string& text) {
+    bool open = false;
+    bool content = false;
+    for (char ch : text) {
+        if (ch == '[') {
+            open = true;
+            content = false;
+        } else if (ch == ']') {
+            if (open && content) return true;
+            open = false;
+        } else if (ch == '\n' || ch == '{' || ch == '}') {
+            open = false;
+        } else if (open && ch != ' ') {
+            content = true;
+        }
+    }
+    return false;
+}
+
+void Dump(const ojson& v, int indent, bool inlineArrays, std::string& out) {
+    const std::string pad(static_cast<size_t>(indent) + 2, ' ');
+    if (v.is_object()) {
+        if (v.empty()) {
+            out += "{}";
+            return;
+        }
+        out += "{\n";
+        size_t i = 0;
+        for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+            out += pad + ojson(it.key()).dump() + ": ";
+            Dump(it.value(), indent + 2, inlineArrays, out);
+            out += i + 1 < v.size() ? ",\n" : "\n";
+        }
+        out += std::string(static_cast<size_t>(indent), ' ') + "}";
+        return;
+    }
+    if (v.is_array()) {
+        if (v.empty()) {
+            out += "[]";
+            return;
+        }
+        bool oneLine = inlineArrays && IsScalarArray(v);
+        if (inlineArrays && !oneLine) {
+            // A short list of short lists ([[2.4, -4], [-2.4, -4]]) stays on one line too.
+            oneLine = true;
+            for (const ojson& e : v)
+                oneLine = oneLine && IsScalarArray(e) && !e.empty();
+        }
+        if (oneLine) {
+            out += "[";
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (i) out += ", ";
+                Dump(v[i], indent, inlineArrays, out);
+            }
+            out += "]";
+            return;
+        }
+        out += "[\n";
+        for (size_t i = 0; i < v.size(); ++i) {
+            out += pad;
+            Dump(v[i], indent + 2, inlineArrays, out);
+            out += i + 1 < v.size() ? ",\n" : "\n";
+        }
+        out += std::string(static_cast<size_t>(indent), ' ') + "]";
+        return;
+    }
+    out += v.dump(-1, ' ', false);
+}
+
 void Collect(const engine::SceneObject* obj, std::map<const engine::SceneObject*, Snapshot>& out,
              std::map<const engine::Component*, FieldList>& fields) {
     out[obj] = Snapshot{obj->transform()->localPosition(), obj->transform()->localRotation()};
@@ -313,7 +394,9 @@ LayoutResult LayoutDocumentText(const std::string& file, const std::string& text
             writer.WriteObject(built.root->child(i), roots[i]);
     }
     result.objectsChanged = writer.changed;
-    result.text = doc.dump(2, ' ', false) + "\n";
+    result.text.clear();
+    Dump(doc, 0, UsesInlineArrays(text), result.text);
+    result.text += "\n";
     result.ok = true;
     return result;
 }

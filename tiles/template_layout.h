@@ -1,9 +1,10 @@
 #pragma once
 // The authoring command behind `lifespan --layout`: builds a template (or a
 // scene) with play off, runs every layout tool in it, and writes the laid-out
-// document back as JSON with two-space indent. Keys keep the order they had;
-// only the values the tools changed are written (numbers to four decimals),
-// so a diff of the file shows only the moved children and their new settings.
+// document back as JSON with two-space indent. Keys keep the order they had,
+// short arrays stay on one line in files that write them so, and only the
+// values the tools changed are written (numbers to four decimals), so a diff
+// of the file shows only the moved children and their new settings.
 #include <string>
 #include <vector>
 

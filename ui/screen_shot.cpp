@@ -1,7 +1,6 @@
 #include "ui/screen_shot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -45,9 +44,8 @@ std::string ScreenShot::ShotPath(const std::string& dataPath, float seconds) {
         engine::log::Error("ScreenShot: the game has no data folder; nothing is written");
         return {};
     }
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, seconds);
-    const std::string leaf = std::string(buf, res.ptr) + ".png";
+    // fmt's shortest round-trip form, as to_chars would give (which the page build's library lacks for floats).
+    const std::string leaf = fmt::format("{}", seconds) + ".png";
     // The name goes inside the folder (not beside it, as a bare concatenation
     // of folder and name would put it) and must stay a plain file name there.
     fs::path folder = fs::path(dataPath).lexically_normal();

@@ -16,10 +16,6 @@ Component::Component(const Component& other)
 
 Component::~Component() = default;
 
-Transform* Component::transform() const noexcept {
-    return gameObject_ ? gameObject_->transform() : nullptr;
-}
-
 std::string Component::GetName() const {
     return gameObject_ ? gameObject_->name : std::string();
 }
@@ -37,10 +33,6 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (gameObject_ && Engine::Current()) Engine::Current()->NotifyEnabledChanged(this);
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !state_.destroyed;
 }
 
 CoroutineHandle Component::StartCoroutine(Coroutine routine) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/object_pool.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ class TypeInfo;
 
 class Component : public Object {
 public:
+    ENGINE_POOLED_STORAGE
     Component() = default;
     /// Copies the fields of a component, never its identity or lifecycle state.
     Component(const Component& other);
@@ -29,7 +31,7 @@ public:
     ~Component() override;
 
     [[nodiscard]] SceneObject* gameObject() const noexcept { return gameObject_; }
-    [[nodiscard]] Transform* transform() const noexcept;
+    [[nodiscard]] inline Transform* transform() const noexcept;
     /// The name of the scene object.
     [[nodiscard]] std::string GetName() const override;
     [[nodiscard]] const std::string& name() const;
@@ -40,7 +42,7 @@ public:
     [[nodiscard]] bool enabled() const noexcept { return enabled_; }
     void SetEnabled(bool value);
     /// Enabled and on an object that is active in the hierarchy.
-    [[nodiscard]] bool isActiveAndEnabled() const;
+    [[nodiscard]] inline bool isActiveAndEnabled() const;
 
     template <class T>
     T* GetComponent() const;
@@ -97,27 +99,32 @@ public:
     // Lifecycle state, read and written by the engine.
     enum SkipBits : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
     struct State {
+        /// Position in the engine's scene-order list, valid while `rankStamp` matches the engine's
+        /// (0 never does). Both are 32 bits so that the whole state fits in 16 bytes.
+        uint32_t rankStamp = 0;
+        uint32_t sceneRank = 0;
         bool awakened = false;
         bool enableCalled = false;  ///< OnEnable ran and OnDisable has not yet
         bool started = false;
         bool startQueued = false;
         bool destroyPending = false;
         bool destroyed = false;
-        /// Position in the engine's scene-order list, valid while `rankStamp` matches the engine's.
-        size_t sceneRank = 0;
-        unsigned long long rankStamp = 0;
     };
     State& state() { return state_; }
     [[nodiscard]] const State& state() const { return state_; }
     [[nodiscard]] uint8_t skipMask() const { return skipMask_; }
 
-protected:
-    bool enabled_ = true;
-
+    // Laid out so that a component base takes 48 bytes, and a small component
+    // one cache line of the pool.
 private:
     friend class SceneObject;
     SceneObject* gameObject_ = nullptr;
     State state_;
+
+protected:
+    bool enabled_ = true;
+
+private:
     uint8_t skipMask_ = 0;
 };
 

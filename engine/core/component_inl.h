@@ -3,6 +3,14 @@
 
 namespace engine {
 
+inline Transform* Component::transform() const noexcept {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !state_.destroyed;
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;

@@ -92,16 +92,53 @@ void Engine::DontDestroyOnLoad(SceneObject* obj) {
     obj->Reparent(nullptr, persistent_);
 }
 
+namespace {
+std::vector<Ref<SceneObject>> RootRefs(Scene* scene) {
+    std::vector<Ref<SceneObject>> out;
+    out.reserve(scene->rootCount());
+    for (auto& r : scene->roots())
+        out.emplace_back(r.get());
+    return out;
+}
+
+// An unload visits every root twice, and in a scene larger than the cache
+// each visit waits for memory: the roots a few places ahead are asked for
+// early, the object first, then its component list, then its components.
+void PrefetchAhead(const std::vector<Ref<SceneObject>>& roots, size_t i) {
+    constexpr size_t kAhead = 4;
+    const size_t n = roots.size();
+    if (i + 3 * kAhead < n) {
+        if (const SceneObject* o = roots[i + 3 * kAhead].get()) __builtin_prefetch(o);
+    }
+    if (i + 2 * kAhead < n) {
+        if (const SceneObject* o = roots[i + 2 * kAhead].get()) __builtin_prefetch(o->components().data());
+    }
+    if (i + kAhead < n) {
+        if (const SceneObject* o = roots[i + kAhead].get())
+            for (const auto& c : o->components())
+                __builtin_prefetch(c.get());
+    }
+}
+}  // namespace
+
 void Engine::UnloadScene(Scene* scene) {
     if (!scene) return;
     // Disable everything first, then destroy, so OnDisable always precedes OnDestroy.
-    for (SceneObject* root : scene->GetRootGameObjects()) {
-        if (root->activeInHierarchy()) Deactivate(root);
+    // The roots are held by id: a call may destroy roots further down the list.
+    {
+        const std::vector<Ref<SceneObject>> roots = RootRefs(scene);
+        for (size_t i = 0; i < roots.size(); ++i) {
+            PrefetchAhead(roots, i);
+            SceneObject* root = roots[i].get();
+            if (root && root->activeInHierarchy()) Deactivate(root);
+        }
     }
-    auto roots = scene->GetRootGameObjects();
-    for (SceneObject* root : roots) {
-        Ref<SceneObject> r(root);
-        if (r) DestroyObjectNow(root);
+    {
+        const std::vector<Ref<SceneObject>> roots = RootRefs(scene);
+        for (size_t i = 0; i < roots.size(); ++i) {
+            PrefetchAhead(roots, i);
+            if (SceneObject* root = roots[i].get()) DestroyObjectNow(root);
+        }
     }
     scene->roots().clear();
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == scene; });

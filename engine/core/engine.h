@@ -166,7 +166,7 @@ private:
     bool masksDirty_ = true;
     unsigned long long hierarchyEpoch_ = 0;
     /// Stamp of the last rebuild of `all_`; a component's rank is current when its stamp matches.
-    unsigned long long listsStamp_ = 0;
+    uint32_t listsStamp_ = 0;
 
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> destroyQueue_;

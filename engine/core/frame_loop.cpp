@@ -47,12 +47,13 @@ void Engine::RebuildLists() {
     if (structureDirty_) {
         all_.clear();
         // Process-wide, so a stamp of another engine's lists never matches.
-        static unsigned long long lastStamp = 0;
-        listsStamp_ = ++lastStamp;
+        static uint32_t lastStamp = 0;
+        if (++lastStamp == 0) lastStamp = 1;  // 0 marks a component never ranked
+        listsStamp_ = lastStamp;
         auto visit = [&](SceneObject* o, auto& self) -> void {
             for (auto& c : o->components()) {
                 Component::State& st = c->state();
-                st.sceneRank = all_.size();
+                st.sceneRank = static_cast<uint32_t>(all_.size());
                 st.rankStamp = listsStamp_;
                 all_.push_back(Entry{c.get(), c->id()});
             }

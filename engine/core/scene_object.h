@@ -31,6 +31,7 @@ class SceneObject : public Object {
     friend class Scene;
 
 public:
+    ENGINE_POOLED_STORAGE
     /// Creates an active object at the root of the active scene (or as a child of `parent`).
     static SceneObject* Create(const std::string& name = "New Game Object", Transform* parent = nullptr);
     /// Creates an object in no scene (a template's dormant tree).

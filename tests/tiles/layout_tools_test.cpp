@@ -375,3 +375,56 @@ TEST(TemplateLayout, ChildrenOfANestedTemplateAreWrittenAsOverrides) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-written file keeps its short arrays on one line: only the moved child's line changes.
+TEST(TemplateLayout, OneLineArraysStayOnOneLine) {
+    engine::testing::TestWorld world;
+    RegisterComponentsTypes();
+    RegisterTilesTypes();
+    const std::string in = R"({
+  "kind": "template",
+  "root": {
+    "name": "Fence",
+    "position": [0, 2.5, -3],
+    "components": [{"type": "SmartSetPos", "XposOffset": 1.5}],
+    "children": [
+      {"name": "A", "position": [0, 0, 0]},
+      {"name": "B", "position": [9, 9, 9], "scale": [1, 2, 1]}
+    ]
+  }
+}
+)";
+    const std::string want = R"({
+  "kind": "template",
+  "root": {
+    "name": "Fence",
+    "position": [0, 2.5, -3],
+    "components": [
+      {
+        "type": "SmartSetPos",
+        "XposOffset": 1.5
+      }
+    ],
+    "children": [
+      {
+        "name": "A",
+        "position": [0, 0, 0]
+      },
+      {
+        "name": "B",
+        "position": [1.5, 0, 0],
+        "scale": [1, 2, 1]
+      }
+    ]
+  }
+}
+)";
+    LayoutResult r = LayoutDocumentText("fence.json", in);
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
+    EXPECT_EQ(r.text, want);
+    EXPECT_EQ(r.objectsChanged, 1);
+}
+
+}  // namespace

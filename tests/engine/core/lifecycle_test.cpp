@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -252,6 +253,47 @@ TEST_F(Lifecycle, DestroyingParentDisablesThenDestroysTheSubtree) {
     EXPECT_FALSE(cr);
     EXPECT_FALSE(comp);
     EXPECT_EQ(calls, (V{"P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
+}
+
+namespace {
+/// Destroys another object at once from its OnDisable or its OnDestroy.
+class DestroysOther : public Behaviour {
+public:
+    SceneObject* victim = nullptr;
+    bool inDisable = true;
+    void OnDisable() override {
+        calls.push_back(GetName() + ".OnDisable");
+        if (inDisable && victim) Engine::Get().DestroyImmediate(std::exchange(victim, nullptr));
+    }
+    void OnDestroy() override {
+        calls.push_back(GetName() + ".OnDestroy");
+        if (!inDisable && victim) Engine::Get().DestroyImmediate(std::exchange(victim, nullptr));
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, UnloadGoesOnWhenACallDestroysALaterRoot) {
+    struct Case {
+        bool inDisable;
+        V expected;
+    };
+    const Case cases[] = {
+        {true, {"A.OnDisable", "B.OnDisable", "B.OnDestroy", "C.OnDisable", "A.OnDestroy", "C.OnDestroy"}},
+        {false, {"A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy", "B.OnDestroy", "C.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        Scene* scene = world.engine().CreateScene("Doomed");
+        world.engine().SetActiveScene(scene);
+        auto* a = world.Create("A")->AddComponent<DestroysOther>();
+        SceneObject* b = world.Create("B");
+        b->AddComponent<DestroysOther>();
+        world.Create("C")->AddComponent<DestroysOther>();
+        a->victim = b;
+        a->inDisable = c.inDisable;
+        calls.clear();
+        world.engine().UnloadScene(scene);
+        EXPECT_EQ(calls, c.expected) << (c.inDisable ? "from OnDisable" : "from OnDestroy");
+    }
 }
 
 TEST_F(Lifecycle, InactiveObjectsTakeNoCallsAndDestroyedOnesNoFurther) {
