@@ -160,7 +160,9 @@ private:
         if (it == before_.end()) return false;
         const engine::Transform* t = obj->transform();
         bool touched = false;
-        if (t->localPosition() != it->second.position) {
+        // Compared as written (four decimals): a tool that puts an object back where it was, give or take
+        // float noise from its sines and cosines, has not moved it.
+        if (Vec(t->localPosition()) != Vec(it->second.position)) {
             InsertKey(node, "position", Vec(t->localPosition()), {"rotation", "scale", "components", "children"});
             touched = true;
         }

@@ -101,6 +101,8 @@ void SampleGallery::Start() {
 
 void SampleGallery::SetNewCellData(const std::string& item, engine::Transform* cell) {
     cell->gameObject()->name = "Cell_" + item;
+    // Parented keeping its world scale: under a canvas scaled for a wide window it would be too big.
+    cell->SetLocalScale(engine::Vector3::one());
     if (engine::Transform* label = cell->Find("label"))
         if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->text = item;
 }

@@ -6,6 +6,9 @@
 #include "engine/core/type_info_impl.h"
 
 void UiScrollSampleList::SetNewCellData(const int& item, engine::Transform* cell) {
+    // New cells are parented keeping their world scale; under a canvas scaled for a window other than
+    // 720 x 1280 that would blow them up, so a cell takes the panel's scale.
+    cell->SetLocalScale(engine::Vector3::one());
     if (engine::Transform* label = cell->Find("label"))
         if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->text = fmt::format("cell {}", item);
 }

@@ -17,6 +17,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/ui/graphic.h"
 #include "engine/testing/test_world.h"
 #include "engine/ui/rect_transform.h"
@@ -126,6 +127,36 @@ TEST(UiScrollListSample, ATappedCellIsTheOnlySelectedOne) {
     EXPECT_EQ(engine::Find("Canvas/Status")->GetComponent<engine::Text>()->text, "selected: cell 3");
     for (size_t i = 0; i < list->ItemSlotList.size(); ++i)
         EXPECT_EQ(list->ItemSlotList[i]->transform()->Find("select")->gameObject()->activeSelf(), i == 3) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// In a wide window the canvas shrinks its content; the cells made at run time shrink with it instead of
+// keeping their unscaled size and covering the list.
+TEST(ScrollSamples, CellsFitTheirListInAWideWindow) {
+    for (const char* scene : {"samples/Gallery", "samples/UiScrollList"}) {
+        SCOPED_TRACE(scene);
+        RegisterAllTypes();
+        engine::testing::TestWorld world(engine::testing::TestWorldOptions{0.05f, 0.02f});
+        engine::Screen::SetResolution(1280, 720);
+        ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
+        world.Step(2);
+        engine::SceneObject* list = engine::Find("Canvas/List");
+        ASSERT_NE(list, nullptr);
+        const engine::Rect outer = list->GetComponent<engine::RectTransform>()->screenRect();
+        auto* manage = list->GetComponent<ScrollManageBase>();
+        ASSERT_NE(manage, nullptr);
+        ASSERT_FALSE(manage->ItemSlotList.empty());
+        engine::SceneObject* cell = manage->ItemSlotList.front().get();
+        ASSERT_NE(cell, nullptr);
+        const engine::Rect r = cell->GetComponent<engine::RectTransform>()->screenRect();
+        EXPECT_LT(r.width, outer.width);
+        EXPECT_GE(r.x, outer.x);
+        EXPECT_LE(r.x + r.width, outer.x + outer.width);
+        EXPECT_FLOAT_EQ(cell->transform()->localScale().x, 1.0f);
+    }
 }
 
 }  // namespace

@@ -292,6 +292,17 @@ TEST_F(LayoutToolsTest, AuthoringCommandRewritesTheFixtureAsExpectedAndIsStable)
     EXPECT_EQ(again.objectsChanged, 0);
 }
 
+// A ring as the command wrote it: its sines and cosines give back the same four decimals (only float noise
+// apart), so a second run reports no object as changed.
+TEST_F(LayoutToolsTest, ALaidOutRingCountsNothingChanged) {
+    const std::string text = ReadFile(std::string(LIFESPAN_SOURCE_DIR) + "/tests/tiles/fixtures/layout_ring_laid_out.json");
+    ASSERT_FALSE(text.empty());
+    LayoutResult r = LayoutDocumentText("layout_ring_laid_out.json", text);
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
+    EXPECT_EQ(r.text, text);
+    EXPECT_EQ(r.objectsChanged, 0);
+}
+
 TEST_F(LayoutToolsTest, AuthoringCommandRefusesBrokenDocuments) {
     struct Case {
         const char* text;
