@@ -101,6 +101,14 @@ vec3 ApplyFog(vec3 color, vec3 world) {
     float f = clamp((length(world - u_CameraPos) - u_FogParams.x) * u_FogParams.y, 0.0, 1.0);
     return mix(color, u_FogColor, f);
 }
+// An unlit colour under the fog: converted only where fog reaches it, since a decode and its
+// encode give the colour back (a software rasteriser pays for every power it computes).
+vec3 FogUnlit(vec3 color, vec3 world) {
+    if (u_FogParams.z < 0.5) return color;
+    float f = clamp((length(world - u_CameraPos) - u_FogParams.x) * u_FogParams.y, 0.0, 1.0);
+    if (f <= 0.0) return color;
+    return Encode(mix(Decode(color), u_FogColor, f));
+}
 )";
 
 // The shadow map's pass: depth only, from the light.

@@ -8,6 +8,6 @@ in vec2 v_UV;
 in vec4 v_Color;
 in vec3 v_World;
 void main() {
-    o_Color = vec4(Encode(ApplyFog(Decode((v_Color * _Color).rgb), v_World)), v_Color.a * _Color.a * texture(_MainTex, v_UV).a);
+    o_Color = vec4(FogUnlit((v_Color * _Color).rgb, v_World), v_Color.a * _Color.a * texture(_MainTex, v_UV).a);
 }
 #endif

@@ -8,6 +8,6 @@ in vec2 v_UV;
 in vec4 v_Color;
 in vec3 v_World;
 void main() {
-    o_Color = vec4(Encode(ApplyFog(Decode((_Color * v_Color).rgb), v_World)), 1.0);
+    o_Color = vec4(FogUnlit((_Color * v_Color).rgb, v_World), 1.0);
 }
 #endif

@@ -8,6 +8,6 @@ in vec2 v_UV;
 in vec4 v_Color;
 in vec3 v_World;
 void main() {
-    o_Color = vec4(Encode(ApplyFog(Decode((texture(_MainTex, v_UV) * v_Color).rgb), v_World)), 1.0);
+    o_Color = vec4(FogUnlit((texture(_MainTex, v_UV) * v_Color).rgb, v_World), 1.0);
 }
 #endif

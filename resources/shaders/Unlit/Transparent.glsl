@@ -9,6 +9,6 @@ in vec4 v_Color;
 in vec3 v_World;
 void main() {
     vec4 c = texture(_MainTex, v_UV) * _Color * v_Color;
-    o_Color = vec4(Encode(ApplyFog(Decode(c.rgb), v_World)), c.a);
+    o_Color = vec4(FogUnlit(c.rgb, v_World), c.a);
 }
 #endif

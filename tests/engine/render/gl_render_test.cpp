@@ -800,20 +800,30 @@ TEST_F(GlLinearRender, AnSrgbTextureComesOutAsTheSameSrgbColourUnlit) {
         tex.SetPixel(i % 2, i / 2, Color(texels[i]));
     tex.Apply();
     MakeCamera();
+    render_->ambientLight = Color::black();
+    // Lit by a white light of one straight on, a lit surface shows its texture as picked too: decoded,
+    // lit and encoded again.
+    SceneObject* sun = world_->Create("sun");
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->intensity = 1.0f;
     Material* m = MakeMaterial("Unlit/Texture", Color::white());
     m->SetMainTexture(&tex);
     MakeMesh(PrimitiveType::Quad, m, {}, Vector3::one() * 2.0f);
     // One pixel inside each quarter of the quad (which texel lands where does not matter here).
     const int at[4][2] = {{24, 24}, {40, 24}, {24, 40}, {40, 40}};
-    for (bool linear : {false, true}) {
-        Linear(linear);
-        world_->Step();
-        for (const Color32& want : texels) {
-            bool found = false;
-            for (const auto& xy : at)
-                found = found || Near(Pixel(xy[0], xy[1]), want, 1);
-            EXPECT_TRUE(found) << (linear ? "linear" : "gamma") << ": texel " << int(want.r) << ","
-                               << int(want.g) << "," << int(want.b) << " is not on the screen";
+    for (const char* shader : {"Unlit/Texture", "Standard"}) {
+        m->SetShader(Shader::Find(shader));
+        for (bool linear : {false, true}) {
+            Linear(linear);
+            world_->Step();
+            for (const Color32& want : texels) {
+                bool found = false;
+                for (const auto& xy : at)
+                    found = found || Near(Pixel(xy[0], xy[1]), want, 1);
+                EXPECT_TRUE(found) << shader << (linear ? ", linear" : ", gamma") << ": texel " << int(want.r)
+                                   << "," << int(want.g) << "," << int(want.b) << " is not on the screen";
+            }
         }
     }
 }
