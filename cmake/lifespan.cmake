@@ -39,5 +39,6 @@ function(lifespan_test_suite name dir)
   target_compile_definitions(${name} PRIVATE
     LIFESPAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LIFESPAN_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Labelled by suite, so that a run can pick whole suites (ctest -L).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
 endfunction()

@@ -63,10 +63,15 @@ test('plays by touch: title, tap into the game with its shoot bar, tap to launch
     const changed = await h.pictureDifference(page, title, game);
     assert.ok(changed > 0.05, `the game scene looks like the title (${changed})`);
 
+    // The tap may land during the 3 s countdown before play: the game keeps it and launches when
+    // the countdown ends, so look for the flight for a while rather than at one fixed moment.
     await h.tapCanvas(page);
-    await sleep(1500);
-    const flying = await page.screenshot({ path: path.join(SHOTS, 'launched.png') });
-    const moved = await h.pictureDifference(page, game, flying);
+    let moved = 0;
+    for (let tries = 0; tries < 8 && moved <= 0.02; ++tries) {
+      await sleep(1000);
+      const flying = await page.screenshot({ path: path.join(SHOTS, 'launched.png') });
+      moved = await h.pictureDifference(page, game, flying);
+    }
     assert.ok(moved > 0.02, `nothing moved after the launch tap (${moved})`);
     assert.deepStrictEqual(noErrors(page), []);
   } finally {

@@ -101,6 +101,9 @@ struct GlRenderBackend::Impl {
     bool software = false;
     // The window's colour format, which a multisampled pass resolved into it must have (OpenGL ES, WebGL2).
     GLenum screenFormat = GL_RGBA8;
+    // Samples of the window's own framebuffer. A browser canvas that antialiases is multisampled
+    // already, and a resolve into a multisampled framebuffer is not allowed (GLES 3 / WebGL 2).
+    GLint screenSamples = 0;
     MsaaBuffer msaa;
     PendingClear pending;
     gl::ShadowMap shadowMap;
@@ -149,6 +152,9 @@ GlRenderBackend::GlRenderBackend(GlRenderOptions options) : impl_(std::make_uniq
     while (glGetError() != GL_NO_ERROR) {
     }
     impl_->screenFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+    glGetIntegerv(GL_SAMPLES, &impl_->screenSamples);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     impl_->software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
                       r.find("swrast") != std::string::npos || r.find("Software") != std::string::npos;
     SetOptions(options);
@@ -321,6 +327,7 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
     const bool multisample = d.samples > 1 && cleared.valid && cleared.target == target &&
                              cleared.area.x == r.x && cleared.area.y == r.y && cleared.area.width == r.width &&
                              cleared.area.height == r.height && r.width > 0 && r.height > 0 &&
+                             (target || d.screenSamples <= 1) &&
                              d.msaa.Ensure(w, h, d.samples, target ? GL_RGBA8 : d.screenFormat);
     GLint targetFbo = 0;
     if (multisample) {
@@ -352,7 +359,7 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
         } else {
             // A driver that cannot resolve into this target: drawn again straight into it, and
             // without multisampling from now on.
-            log::Error("render: the multisampled pass cannot be resolved (OpenGL error 0x{:04x}); drawn without "
+            log::Warn("render: the multisampled pass cannot be resolved (OpenGL error 0x{:04x}); drawn without "
                        "multisampling from now on",
                        err);
             d.samples = 0;

@@ -3,6 +3,8 @@
 // post-effect passes, re-uploads on change, and draw calls that stay flat
 // as identical objects multiply. Skips when no GL 3.3 context can be made.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -894,6 +896,16 @@ TEST_F(GlLinearRender, UiColoursAndHalfTransparentUiStayAsAuthored) {
 // The page draws with WebGL2, which is OpenGL ES 3.0 with its shading language: every shipped
 // shader builds as GLSL ES, and the look (shadow map, fog, point lights, a multisampled pass
 // resolved into a window without alpha, as the page's canvas is) draws without an error.
+// This test makes its own context, outside the engine's window: keep Mesa's driver loaded once the
+// context goes, as the window does, or the leak checker sees the driver's lasting allocations as
+// unknown code that no suppression can name.
+static int PinGlDriverForTheLeakChecker(dl_phdr_info* info, size_t, void*) {
+    const std::string name = info->dlpi_name ? info->dlpi_name : "";
+    if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
 TEST(GlEs, ShadersAndTheLookWorkOnAnOpenGlEs3Context) {
     const char* old = std::getenv("SDL_VIDEODRIVER");
     const std::optional<std::string> oldDriver = old ? std::optional<std::string>(old) : std::nullopt;
@@ -918,6 +930,7 @@ TEST(GlEs, ShadersAndTheLookWorkOnAnOpenGlEs3Context) {
         GTEST_SKIP() << "no OpenGL ES 3.0 context with SDL_VIDEODRIVER=offscreen: " << SDL_GetError();
     }
     SDL_GL_MakeCurrent(win, ctx);
+    dl_iterate_phdr(PinGlDriverForTheLeakChecker, nullptr);
     EXPECT_FALSE(epoxy_is_desktop_gl());
     log::Capture capture;
     {
