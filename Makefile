@@ -20,7 +20,7 @@ build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 test: build
-	@ctest --preset $(PRESET) -j $(JOBS) 2>&1 | tail -n 40
+	@ctest --preset $(PRESET) -j $(JOBS) --no-label-summary 2>&1 | tail -n 40
 
 play: build
 	@if [ -n "$$DISPLAY" ] || [ "$$SDL_VIDEODRIVER" = "offscreen" ]; then \
