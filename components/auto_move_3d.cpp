@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/mover_wait.h"
 #include "engine/anim/tween_path.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -42,14 +43,7 @@ void AutoMove3D::Start() {
 void AutoMove3D::Update() {
     if (!ready_) return;
     const float dt = engine::Time::deltaTime();
-    if (delayTime > 0.0f) {
-        delayTime -= dt;
-        return;
-    }
-    if (oneMoveWaiteTime_Left > 0.0f) {
-        oneMoveWaiteTime_Left -= dt;
-        return;
-    }
+    if (HeldByDelayOrPause(delayTime, oneMoveWaiteTime_Left, dt)) return;
     oneMoveDruation_Left -= dt;
     const engine::Vector3 target = posList[static_cast<size_t>(PosIndex)];
     if (oneMoveDruation_Left <= 0.0f) {

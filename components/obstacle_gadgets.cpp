@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ai/kk_brain.h"
+#include "components/mover_wait.h"
 #include "core/event_dispacher.h"
 #include "core/fuction_delay_run.h"
 #include "core/game_event_key.h"
@@ -108,14 +109,7 @@ void MoveHamer::Start() {
 void MoveHamer::Update() {
     if (!ready_) return;
     const float dt = engine::Time::deltaTime();
-    if (delayTime > 0.0f) {
-        delayTime -= dt;
-        return;
-    }
-    if (oneMoveWaiteTime_Left > 0.0f) {
-        oneMoveWaiteTime_Left -= dt;
-        return;
-    }
+    if (HeldByDelayOrPause(delayTime, oneMoveWaiteTime_Left, dt)) return;
     oneMoveDruation_Left -= dt;
     const engine::Vector3 target = posList[static_cast<size_t>(PosIndex)];
     if (oneMoveDruation_Left <= 0.0f) {
