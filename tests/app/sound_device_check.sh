@@ -15,9 +15,29 @@ if ! command -v python3 >/dev/null; then
     exit 77
 fi
 printf '[general]\ndrivers=wave\n[wave]\nfile=%s/out.wav\n' "$work" >"$work/alsoft.conf"
-ALSOFT_CONF="$work/alsoft.conf" ALSOFT_DRIVERS=wave SDL_VIDEODRIVER=offscreen \
-    "$bin" --frames 900 --seed 3 --taps 60 --data-dir "$work/data" >"$work/log" 2>&1
+play() {
+    rm -rf "$work/data" "$work/out.wav"
+    ALSOFT_CONF="$work/alsoft.conf" ALSOFT_DRIVERS=wave SDL_VIDEODRIVER=offscreen \
+        "$bin" --frames 900 --seed 3 --taps 60 --data-dir "$work/data" >"$work/log" 2>&1
+}
+play
 code=$?
+# In a sanitizer build the leak checker stops every thread at exit; in some sandboxes that stop
+# itself can fail ("LeakSanitizer has encountered a fatal error"), which says nothing about the
+# program. A leak found is a failure; the checker's own failure earns one more run, and if it
+# fails again the sound is still checked, with the leak check off and said so.
+if [ $code -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$work/log" \
+    && ! grep -q "detected memory leaks" "$work/log"; then
+    echo "sound_device_check: the leak checker itself failed; one more run"
+    play
+    code=$?
+    if [ $code -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$work/log" \
+        && ! grep -q "detected memory leaks" "$work/log"; then
+        echo "sound_device_check: the leak checker failed again; checking the sound without it"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" play
+        code=$?
+    fi
+fi
 if grep -q "no display" "$work/log"; then
     echo "sound_device_check: no offscreen OpenGL window on this machine; skipped"
     exit 77
