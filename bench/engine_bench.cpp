@@ -5,9 +5,11 @@
 //                      and the JSON parse alone; "allocs_per_instance" counts global allocations
 //   BM_UnloadRoots/N   unloading a scene of N root objects (a transform and one component each)
 //   BM_FreePlain/N     freeing N plain heap objects of the same size (the baseline)
+//   BM_FreePlainWarm/N the same on a heap that keeps its pages, as the engine's pool does
 //   BM_ObjectMemory    live heap bytes per empty object with a transform and one component,
 //                      after a frame (the engine's lists included; pooled blocks at their slot size)
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -281,6 +283,17 @@ void BM_ObjectMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// BM_FreePlain as it stands, except that glibc may not give the freed pages back to the
+// system: on a fresh heap the N blocks end at its top, and freeing them trims it (the kernel
+// unmaps the pages, and the next round faults them in again), which is most of BM_FreePlain/100000
+// there. The engine's pool keeps its slabs, so this is the like-for-like yardstick for an unload.
+// Registered last: the trim threshold it sets stays for the rest of the run.
+void BM_FreePlainWarm(benchmark::State& state) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    BM_FreePlain(state);
+}
+BENCHMARK(BM_FreePlainWarm)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -293,6 +306,9 @@ int main(int argc, char** argv) {
                                  {"BM_UnloadRoots/1000", "BM_FreePlain/1000"},
                                  {"BM_UnloadRoots/10000", "BM_FreePlain/10000"},
                                  {"BM_UnloadRoots/100000", "BM_FreePlain/100000"},
+                                 {"BM_UnloadRoots/1000", "BM_FreePlainWarm/1000"},
+                                 {"BM_UnloadRoots/10000", "BM_FreePlainWarm/10000"},
+                                 {"BM_UnloadRoots/100000", "BM_FreePlainWarm/100000"},
                                  {"BM_InstantiateFromPrototype", "BM_BuildInCode"},
                                  {"BM_InstantiateFromJsonText", "BM_BuildInCode"},
                                  {"BM_InstantiateFromPrototype", "BM_JsonParseOnly"},

@@ -94,10 +94,10 @@ void Engine::DontDestroyOnLoad(SceneObject* obj) {
 
 namespace {
 std::vector<Ref<SceneObject>> RootRefs(Scene* scene) {
-    std::vector<Ref<SceneObject>> out;
-    out.reserve(scene->rootCount());
-    for (auto& r : scene->roots())
-        out.emplace_back(r.get());
+    const auto& list = scene->roots();
+    std::vector<Ref<SceneObject>> out(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        out[i] = Ref<SceneObject>(list[i].get());
     return out;
 }
 
@@ -144,43 +144,45 @@ void Engine::UnloadScene(Scene* scene) {
     // Objects whose components have neither OnDisable nor OnDestroy (and no coroutine running
     // anywhere) owe no call: the first pass leaves them alone and the second frees them without
     // the snapshots that calls need. Calls of the other objects come in the same order.
+    // Until the first call nothing can change the list, so it is read in place, and the ids
+    // for the destroy pass are taken on the way (the line read for the flags holds the id too).
+    // From the first root that takes a call on, the rest is held by id, and the destroy pass
+    // takes the list afresh.
+    std::vector<Ref<SceneObject>> toDestroy;
     {
-        // Until the first call nothing can change the list, so it is read in place; from the
-        // first root that takes a call on, the rest is held by id.
         auto& list = scene->roots();
+        toDestroy.resize(list.size());
         size_t first = 0;
         for (; first < list.size(); ++first) {
             constexpr size_t kAhead = 16;
             if (first + kAhead < list.size()) __builtin_prefetch(list[first + kAhead].get());
-            const SceneObject* root = list[first].get();
+            SceneObject* root = list[first].get();
             if (root->activeInHierarchy() && (!root->quietTeardown() || coroutines_->count() != 0)) break;
+            toDestroy[first] = Ref<SceneObject>(root);
         }
-        std::vector<Ref<SceneObject>> roots;
         if (first < list.size()) {
-            roots.reserve(list.size() - first);
+            std::vector<Ref<SceneObject>> roots(list.size() - first);
             for (size_t i = first; i < list.size(); ++i)
-                roots.emplace_back(list[i].get());
-        }
-        for (size_t i = 0; i < roots.size(); ++i) {
-            PrefetchAhead(roots, i);
-            SceneObject* root = roots[i].get();
-            if (!root || !root->activeInHierarchy()) continue;
-            // The pass disables the root's own components (their flags; the destroy pass clears them too).
-            if (root->quietTeardown() && coroutines_->count() == 0) continue;
-            Deactivate(root);
+                roots[i - first] = Ref<SceneObject>(list[i].get());
+            for (size_t i = 0; i < roots.size(); ++i) {
+                PrefetchAhead(roots, i);
+                SceneObject* root = roots[i].get();
+                if (!root || !root->activeInHierarchy()) continue;
+                // The pass disables the root's own components (their flags; the destroy pass clears them too).
+                if (root->quietTeardown() && coroutines_->count() == 0) continue;
+                Deactivate(root);
+            }
+            toDestroy = RootRefs(scene);
         }
     }
-    {
-        const std::vector<Ref<SceneObject>> roots = RootRefs(scene);
-        for (size_t i = 0; i < roots.size(); ++i) {
-            PrefetchAhead(roots, i);
-            SceneObject* root = roots[i].get();
-            if (!root) continue;
-            if (coroutines_->count() == 0 && QuietSubtree(root)) {
-                DestroyQuietNow(root);
-            } else {
-                DestroyObjectNow(root);
-            }
+    for (size_t i = 0; i < toDestroy.size(); ++i) {
+        PrefetchAhead(toDestroy, i);
+        SceneObject* root = toDestroy[i].get();
+        if (!root) continue;
+        if (coroutines_->count() == 0 && QuietSubtree(root)) {
+            DestroyQuietNow(root);
+        } else {
+            DestroyObjectNow(root);
         }
     }
     scene->ClearRoots();

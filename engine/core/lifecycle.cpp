@@ -275,9 +275,11 @@ void MarkQuietSubtreeDestroyed(SceneObject* o, bool disable) {
 void Engine::DestroyQuietNow(SceneObject* obj) {
     // What DestroyObjectNow leaves behind when every call it makes is an empty base body: the
     // subtree disabled (when it was active) and marked destroyed, then taken out and freed.
-    ++hierarchyEpoch_;
     MarkQuietSubtreeDestroyed(obj, obj->inScene() && obj->activeInHierarchy());
-    MarkStructureDirty();
+    // The epoch moves by as much as there: once for the destruction, once for the change of
+    // structure, once for the detach.
+    structureDirty_ = true;
+    hierarchyEpoch_ += 2;
     std::unique_ptr<SceneObject> owned = obj->DetachFromOwner();
     owned.reset();
 }

@@ -4,17 +4,16 @@
 
 namespace engine {
 
-std::vector<ObjectRegistry::Slot> ObjectRegistry::slots_{Slot{nullptr, 1}};
-std::vector<uint32_t> ObjectRegistry::free_;
+std::vector<ObjectRegistry::Slot> ObjectRegistry::slots_{Slot{nullptr, 1, 0}};
+uint32_t ObjectRegistry::freeHead_ = 0;
 
 ObjectId ObjectRegistry::Register(Object* obj) {
-    uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
+    uint32_t index = freeHead_;
+    if (index != 0) {
+        freeHead_ = slots_[index].nextFree;
     } else {
         index = static_cast<uint32_t>(slots_.size());
-        slots_.push_back(Slot{nullptr, 1});
+        slots_.push_back(Slot{nullptr, 1, 0});
     }
     slots_[index].object = obj;
     return ObjectId{index, slots_[index].generation};
@@ -27,7 +26,8 @@ void ObjectRegistry::Unregister(ObjectId id) {
     s.object = nullptr;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
-    free_.push_back(id.index);
+    s.nextFree = freeHead_;
+    freeHead_ = id.index;
 }
 
 size_t ObjectRegistry::LiveCount() {

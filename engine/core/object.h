@@ -42,9 +42,12 @@ private:
     struct Slot {
         Object* object;
         uint32_t generation;
+        /// While the slot is free: the next free slot (0: none). The free slots form a stack
+        /// through the table itself, so freeing an id writes only its own slot.
+        uint32_t nextFree;
     };
     static std::vector<Slot> slots_;
-    static std::vector<uint32_t> free_;
+    static uint32_t freeHead_;
 };
 
 /// Base of scene objects, components and assets.

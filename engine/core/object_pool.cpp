@@ -45,8 +45,6 @@ struct SizeClass {
 // Plain data, zero at start and never destroyed: objects freed while the
 // program shuts down still find their slabs.
 constinit SizeClass g_classes[kClasses] = {};
-constinit std::size_t g_live = 0;
-constinit std::size_t g_liveBytes = 0;
 constinit std::size_t g_slabBytes = 0;
 
 #ifdef ENGINE_POOL_CHECKED
@@ -111,8 +109,6 @@ void* ObjectPool::Allocate(std::size_t size) {
 #endif
     }
     ++c.live;
-    ++g_live;
-    g_liveBytes += slot;
     return block;
 }
 
@@ -135,15 +131,16 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
     f->next = c.free;
     c.free = f;
     --c.live;
-    --g_live;
-    g_liveBytes -= slot;
 #ifdef ENGINE_POOL_ASAN
     ASAN_POISON_MEMORY_REGION(block, slot);
 #endif
 }
 
 std::size_t ObjectPool::LiveBlocks() noexcept {
-    return g_live;
+    std::size_t n = 0;
+    for (const SizeClass& c : g_classes)
+        n += c.live;
+    return n;
 }
 
 std::size_t ObjectPool::LiveBlocksOfSlot(std::size_t slotBytes) noexcept {
@@ -152,7 +149,10 @@ std::size_t ObjectPool::LiveBlocksOfSlot(std::size_t slotBytes) noexcept {
 }
 
 std::size_t ObjectPool::LiveBytes() noexcept {
-    return g_liveBytes;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < kClasses; ++i)
+        bytes += g_classes[i].live * i * kGrain;
+    return bytes;
 }
 
 std::size_t ObjectPool::SlabBytes() noexcept {
