@@ -154,7 +154,7 @@ void Engine::UnloadScene(Scene* scene) {
         toDestroy.resize(list.size());
         size_t first = 0;
         for (; first < list.size(); ++first) {
-            constexpr size_t kAhead = 16;
+            constexpr size_t kAhead = 64;
             if (first + kAhead < list.size()) __builtin_prefetch(list[first + kAhead].get());
             SceneObject* root = list[first].get();
             if (root->activeInHierarchy() && (!root->quietTeardown() || coroutines_->count() != 0)) break;
