@@ -259,6 +259,29 @@ void Engine::DestroyObjectNow(SceneObject* obj) {
     owned.reset();
 }
 
+namespace {
+void MarkQuietSubtreeDestroyed(SceneObject* o, bool disable) {
+    o->MarkDestroyPending();
+    for (const auto& c : o->components()) {
+        Component::State& st = c->state();
+        if (disable) st.enableCalled = false;
+        st.destroyed = true;
+    }
+    for (const auto& ch : o->children())
+        MarkQuietSubtreeDestroyed(ch.get(), disable);
+}
+}  // namespace
+
+void Engine::DestroyQuietNow(SceneObject* obj) {
+    // What DestroyObjectNow leaves behind when every call it makes is an empty base body: the
+    // subtree disabled (when it was active) and marked destroyed, then taken out and freed.
+    ++hierarchyEpoch_;
+    MarkQuietSubtreeDestroyed(obj, obj->inScene() && obj->activeInHierarchy());
+    MarkStructureDirty();
+    std::unique_ptr<SceneObject> owned = obj->DetachFromOwner();
+    owned.reset();
+}
+
 void Engine::DestroyComponentNow(Component* c) {
     ++hierarchyEpoch_;
     Ref<Component> ref(c);
