@@ -75,20 +75,30 @@ EventSystem* UiWorld::eventSystem() {
 
 std::vector<Canvas*> UiWorld::rootCanvases() {
     std::vector<Canvas*> out;
+    RootCanvasesInto(out);
+    return out;
+}
+
+void UiWorld::RootCanvasesInto(std::vector<Canvas*>& out) {
+    out.clear();
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
     for (auto& r : canvases_) {
         Canvas* c = r.get();
         if (c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
             out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    const auto byOrder = [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; };
+    if (!std::is_sorted(out.begin(), out.end(), byOrder)) std::stable_sort(out.begin(), out.end(), byOrder);
 }
 
 void UiWorld::Layout() {
-    for (Canvas* c : rootCanvases())
+    // The list's storage is kept between frames (taken out while in use, in
+    // case a layout starts another).
+    std::vector<Canvas*> roots = std::move(layoutCanvases_);
+    RootCanvasesInto(roots);
+    for (Canvas* c : roots)
         if (RectTransform* rt = c->rectTransform()) rt->SyncTree();
+    layoutCanvases_ = std::move(roots);
 }
 
 std::vector<UiWorld::GraphicEntry> UiWorld::CollectGraphics() {
@@ -104,7 +114,9 @@ void UiWorld::CollectGraphicsInto(std::vector<GraphicEntry>& out) {
     int depth = 0;
     std::vector<CollectFrame>& stack = collectStack_;
     std::vector<Graphic*>& graphics = collectGraphics_;
-    for (Canvas* root : rootCanvases()) {
+    std::vector<Canvas*>& roots = collectCanvases_;
+    RootCanvasesInto(roots);
+    for (Canvas* root : roots) {
         stack.clear();
         stack.push_back({root->gameObject(), root->sortingOrder, false, {}});
         while (!stack.empty()) {
@@ -150,9 +162,11 @@ void UiWorld::CollectGraphicsInto(std::vector<GraphicEntry>& out) {
                 stack.push_back({it->get(), order, clipped, clip});
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const GraphicEntry& a, const GraphicEntry& b) {
+    // Depths rise in walk order: the list is already sorted unless a canvas overrides the order.
+    const auto drawOrder = [](const GraphicEntry& a, const GraphicEntry& b) {
         return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.depth < b.depth;
-    });
+    };
+    if (!std::is_sorted(out.begin(), out.end(), drawOrder)) std::stable_sort(out.begin(), out.end(), drawOrder);
 }
 
 void UiWorld::Raycast(Vector2 p, std::vector<RaycastResult>& out) {
@@ -210,7 +224,8 @@ void UiWorld::ProcessPointers() {
     Layout();
     Engine* e = Engine::Current();
     InputState* in = e ? e->GetService<InputState>() : nullptr;
-    std::vector<PointerInput> inputs;
+    std::vector<PointerInput> inputs = std::move(inputs_);
+    inputs.clear();
     if (in) {
         realTouches_ = !in->touches.empty();
         if (realTouches_) {
@@ -232,6 +247,7 @@ void UiWorld::ProcessPointers() {
     }
     // Touches that are gone leave; the mouse stays (it hovers).
     std::erase_if(pointers_, [](const auto& kv) { return !kv.second.present && kv.first >= 0; });
+    inputs_ = std::move(inputs);
 }
 
 void UiWorld::Process(Pointer& p, const PointerInput& in) {
