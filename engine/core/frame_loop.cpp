@@ -1,6 +1,7 @@
 // The frame step: frame hooks, the physics-step accumulator and the update
 // passes over the components in scene order.
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/debug_draw.h"
@@ -87,9 +88,10 @@ void Engine::RunPass(std::vector<Entry>& list, UpdatePass pass) {
     const uint8_t bit = pass == UpdatePass::Fixed    ? Component::kFixedUpdate
                         : pass == UpdatePass::Update ? Component::kUpdate
                                                      : Component::kLateUpdate;
-    const char* call = pass == UpdatePass::Fixed    ? "FixedUpdate"
-                       : pass == UpdatePass::Update ? "Update"
-                                                    : "LateUpdate";
+    using namespace std::string_view_literals;
+    const std::string_view call = pass == UpdatePass::Fixed    ? "FixedUpdate"sv
+                                  : pass == UpdatePass::Update ? "Update"sv
+                                                               : "LateUpdate"sv;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         const Entry e = list[i];

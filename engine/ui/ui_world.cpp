@@ -127,8 +127,10 @@ void UiWorld::CollectGraphicsInto(std::vector<GraphicEntry>& out) {
             Canvas* c = nullptr;
             RectMask2D* m = nullptr;
             graphics.clear();
-            for (const auto& owned : o->components()) {
-                Component* comp = owned.get();
+            // The first component is the object's transform: never a canvas, mask or graphic.
+            const auto& comps = o->components();
+            for (size_t ci = 1; ci < comps.size(); ++ci) {
+                Component* comp = comps[ci].get();
                 if (comp->state().destroyed) continue;
                 if (!c)
                     if ((c = detail::ComponentCast<Canvas>(comp))) continue;
