@@ -71,7 +71,11 @@ void Engine::RebuildLists() {
         fixed_.clear();
         update_.clear();
         late_.clear();
+        // Components not started yet (most of them on inactive objects) are
+        // left out: a start happens only between passes and marks the masks
+        // dirty, so a pass list holds every component the pass may call.
         for (const Entry& e : all_) {
+            if (ObjectRegistry::Resolve(e.id) != e.c || !e.c->state().started) continue;
             uint8_t m = e.c->skipMask();
             if (!(m & Component::kFixedUpdate)) fixed_.push_back(e);
             if (!(m & Component::kUpdate)) update_.push_back(e);
