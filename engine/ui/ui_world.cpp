@@ -1,6 +1,10 @@
 #include "engine/ui/ui_world.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -20,6 +24,43 @@ namespace engine {
 namespace {
 
 bool g_uiTearingDown = false;
+
+// Which of the walk's three types a component is, found with one look-up of
+// its dynamic type instead of three casts (each answer is dynamic_cast's,
+// kept per type as detail::ComponentCast keeps it).
+struct UiKinds {
+    Canvas* canvas;
+    RectMask2D* mask;
+    Graphic* graphic;
+};
+
+UiKinds KindsOf(Component* c) {
+    constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    struct Slot {
+        const std::type_info* type;
+        std::ptrdiff_t canvas, mask, graphic;
+    };
+    constexpr unsigned kBits = 7;
+    thread_local Slot slots[1u << kBits][2] = {};  // two ways per set, as in ComponentCast
+    const std::type_info* type = &typeid(*c);
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type) >> 3);
+    Slot* set = slots[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    char* base = reinterpret_cast<char*>(c);
+    if (set[0].type != type) {
+        if (set[1].type == type) {
+            std::swap(set[0], set[1]);
+        } else {
+            auto offset = [base](void* p) { return p ? static_cast<char*>(p) - base : kNone; };
+            set[1] = set[0];
+            set[0] = {type, offset(dynamic_cast<Canvas*>(c)), offset(dynamic_cast<RectMask2D*>(c)),
+                      offset(dynamic_cast<Graphic*>(c))};
+        }
+    }
+    const Slot& s = set[0];
+    return {s.canvas == kNone ? nullptr : reinterpret_cast<Canvas*>(base + s.canvas),
+            s.mask == kNone ? nullptr : reinterpret_cast<RectMask2D*>(base + s.mask),
+            s.graphic == kNone ? nullptr : reinterpret_cast<Graphic*>(base + s.graphic)};
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
     float x0 = Mathf::Max(a.xMin(), b.xMin()), y0 = Mathf::Max(a.yMin(), b.yMin());
@@ -132,11 +173,12 @@ void UiWorld::CollectGraphicsInto(std::vector<GraphicEntry>& out) {
             for (size_t ci = 1; ci < comps.size(); ++ci) {
                 Component* comp = comps[ci].get();
                 if (comp->state().destroyed) continue;
+                const UiKinds k = KindsOf(comp);
                 if (!c)
-                    if ((c = detail::ComponentCast<Canvas>(comp))) continue;
+                    if ((c = k.canvas)) continue;
                 if (!m)
-                    if ((m = detail::ComponentCast<RectMask2D>(comp))) continue;
-                if (Graphic* g = detail::ComponentCast<Graphic>(comp)) graphics.push_back(g);
+                    if ((m = k.mask)) continue;
+                if (k.graphic) graphics.push_back(k.graphic);
             }
             int order = f.order;
             if (c && c != root) {
