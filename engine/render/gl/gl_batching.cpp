@@ -109,9 +109,13 @@ void GlBatcher::Build(const std::vector<DrawItem>& items, const char* defaultMes
         // Transparent and blended draws never cast: the shadow map holds depth only.
         const bool casts = it.castShadows && !geometry && Opaque(it) && sp->state.blend == Blend::Off;
         const bool receives = it.receiveShadows;
+        // Draws lit by different point lights are drawn apart; a shader that adds none ignores them.
+        const uint32_t lights =
+            !sp->lightPasses.empty() && it.pointLightCount > 0 ? LightKey(it.pointLights, it.pointLightCount) : 0;
         auto same = [&](const Batch& b) {
             return b.shader == sp && b.material == it.material && b.texture == it.texture && b.mesh == mesh &&
-                   b.mirrored == mirrored && b.castShadows == casts && b.receiveShadows == receives;
+                   b.mirrored == mirrored && b.castShadows == casts && b.receiveShadows == receives &&
+                   b.lights == lights;
         };
         int target = -1;
         if (!geometry && Opaque(it)) {
@@ -122,13 +126,14 @@ void GlBatcher::Build(const std::vector<DrawItem>& items, const char* defaultMes
             uint64_t h = reinterpret_cast<uintptr_t>(sp) * 31u ^
                          reinterpret_cast<uintptr_t>(it.material) * 17u ^
                          reinterpret_cast<uintptr_t>(it.texture) * 7u ^ reinterpret_cast<uintptr_t>(mesh) ^
-                         (mirrored ? 1u : 0u) ^ (casts ? 2u : 0u) ^ (receives ? 4u : 0u);
+                         (mirrored ? 1u : 0u) ^ (casts ? 2u : 0u) ^ (receives ? 4u : 0u) ^
+                         (static_cast<uint64_t>(lights) << 32);
             auto f = groupOf_.find(h);
             if (f != groupOf_.end() && same(batches_[static_cast<size_t>(f->second)])) {
                 target = f->second;
             } else {
                 target = static_cast<int>(batches_.size());
-                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives};
+                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives, lights};
                 batches_.push_back(b);
                 groupOf_[h] = target;
             }
@@ -142,7 +147,7 @@ void GlBatcher::Build(const std::vector<DrawItem>& items, const char* defaultMes
             } else {
                 target = static_cast<int>(batches_.size());
                 seqBatch = target;
-                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives};
+                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives, lights};
                 if (geometry) b.firstIndex = static_cast<int>(streamIndices_.size());
                 batches_.push_back(b);
             }
@@ -253,8 +258,9 @@ void GlBatcher::Execute(const FrameUniforms& fu, bool depthAllowed) {
             frontFaceFlipped = b.mirrored;
             glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         }
-        PassProgram& p = sp.passes[0];
+        PassProgram& p = b.lights != 0 && !sp.lightPasses.empty() ? sp.lightPasses[0] : sp.passes[0];
         state_.UsePass(p, fu);
+        if (b.lights != 0) state_.SetPointLights(p, fu, b.lights);
         GlState::SetReceive(p, b.receiveShadows);
         state_.ApplyMaterial(p, b.material, b.texture, resources_);
         if (b.mesh) {
