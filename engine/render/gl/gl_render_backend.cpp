@@ -303,10 +303,9 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
         glPolygonOffset(1.5f, 2.0f);
         gl::FrameUniforms light;
         light.viewProj = fit.lightViewProj;
-        d.batcher.ExecuteShadowCasters(light);
+        d.stats.frameShadowCasters += d.batcher.ExecuteShadowCasters(light);
         glDisable(GL_POLYGON_OFFSET_FILL);
         d.state.Reset();
-        d.stats.frameShadowCasters += casters;
         // Clip space (-1..1) to the map's texture coordinates and depth (0..1).
         Matrix4x4 toMap = Matrix4x4::identity();
         for (int i = 0; i < 3; ++i) {

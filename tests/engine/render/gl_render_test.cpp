@@ -663,6 +663,24 @@ TEST_F(GlRender, ACubeOverAPlaneShadowsItWhereTheLightSays) {
     }
 }
 
+TEST_F(GlRender, CastersBeyondTheShadowedDistanceAreLeftOutOfTheMap) {
+    GlRenderOptions o = backend_->options();
+    o.shadowDistance = 10;
+    backend_->SetOptions(o);
+    MakeCamera();  // at z = -5, looking along +z
+    SceneObject* sun = world_->Create("sun");
+    sun->transform()->SetRotation(Quaternion::Euler(50, 0, 0));
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->shadows = LightShadows::Soft;
+    Material* m = MakeMaterial("Standard", Color::white());
+    MakeMesh(PrimitiveType::Cube, m, {0, 0, 2});
+    MakeMesh(PrimitiveType::Cube, m, {0, 0, 80}, Vector3::one() * 4.0f);  // in view, far past the shadows
+    world_->Step();
+    EXPECT_EQ(backend_->stats().frameInstances, 2);
+    EXPECT_EQ(backend_->stats().frameShadowCasters, 1);
+}
+
 // The map moves in whole texels as the camera runs along, and keeps its size as it turns: a
 // point of the world lands on the same place within a texel, and edges do not crawl.
 TEST(ShadowFit, TheMapMovesInWholeTexelsAndKeepsItsSizeAsTheCameraMoves) {
