@@ -109,6 +109,37 @@ bool InFrustum(const Matrix4x4& viewProj, const Bounds& b) {
     return true;
 }
 
+// The lights whose range reaches a renderer's bounds, nearest first (by the distance from the light
+// to the box), given to its mesh draws: each draw is lit by what is near it, wherever the camera is.
+void AssignPointLights(const std::vector<PointLightState>& lights, const Bounds& b, std::vector<DrawItem>& items,
+                       size_t first) {
+    struct Reach {
+        float d2;
+        uint8_t index;
+    };
+    Reach reach[kMaxCameraPointLights];
+    int n = 0;
+    const Vector3 mn = b.min(), mx = b.max();
+    for (size_t i = 0; i < lights.size() && i < static_cast<size_t>(kMaxCameraPointLights); ++i) {
+        const PointLightState& l = lights[i];
+        const Vector3 near(std::clamp(l.position.x, mn.x, mx.x), std::clamp(l.position.y, mn.y, mx.y),
+                           std::clamp(l.position.z, mn.z, mx.z));
+        const float d2 = (near - l.position).sqrMagnitude();
+        if (d2 >= l.range * l.range) continue;
+        reach[n++] = {d2, static_cast<uint8_t>(i)};
+    }
+    if (n == 0) return;
+    std::stable_sort(reach, reach + n, [](const Reach& x, const Reach& y) { return x.d2 < y.d2; });
+    n = std::min(n, kMaxPointLights);
+    for (size_t i = first; i < items.size(); ++i) {
+        DrawItem& it = items[i];
+        if (!it.mesh || it.geometry) continue;
+        it.pointLightCount = static_cast<uint8_t>(n);
+        for (int k = 0; k < n; ++k)
+            it.pointLights[k] = reach[k].index;
+    }
+}
+
 bool IsDrawingComponent(const Component* c) {
     return dynamic_cast<const Transform*>(c) || dynamic_cast<const Camera*>(c) ||
            dynamic_cast<const Renderer*>(c) || dynamic_cast<const Light*>(c);
@@ -263,6 +294,10 @@ unsigned long long RenderWorld::writes(RenderTexture* target) const {
 // ------------------------------------------------------------------ frame
 
 std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
+    return CollectDrawList(cam, {});
+}
+
+std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam, const std::vector<PointLightState>& lights) {
     std::vector<DrawItem> items;
     const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
     const RenderPose camPose = RenderPoseOf(cam->transform());
@@ -293,6 +328,7 @@ std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
             items[i].castShadows = casts && items[i].mesh && !items[i].geometry;
             items[i].receiveShadows = r->receiveShadows;
         }
+        if (!lights.empty()) AssignPointLights(lights, b, items, first);
         r->MarkVisible(frame_);
         int layerOrder = SortingLayerOrder(r->sortingLayerName);
         float dist =
@@ -316,6 +352,26 @@ std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
         return a.distance > b.distance;  // transparent: back to front
     });
     return items;
+}
+
+std::vector<PointLightState> RenderWorld::PointLightsSeenBy(Camera* cam) {
+    std::vector<PointLightState> out;
+    const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    const Vector3 eye = RenderPoseOf(cam->transform()).position;
+    for (const auto& ref : lights_.list) {
+        Light* l = ref.get();
+        if (!l || l->type != LightType::Point || !l->isActiveAndEnabled() || l->range <= 0.0f ||
+            l->intensity <= 0.0f)
+            continue;
+        const Vector3 at = RenderPoseOf(l->transform()).position;
+        if (!InFrustum(viewProj, Bounds(at, Vector3::one() * (2.0f * l->range)))) continue;
+        out.push_back({at, l->color * l->intensity, l->range, l->intensity});
+    }
+    std::stable_sort(out.begin(), out.end(), [&](const PointLightState& a, const PointLightState& b) {
+        return (a.position - eye).sqrMagnitude() < (b.position - eye).sqrMagnitude();
+    });
+    if (out.size() > static_cast<size_t>(kMaxCameraPointLights)) out.resize(static_cast<size_t>(kMaxCameraPointLights));
+    return out;
 }
 
 void RenderWorld::RenderCamera(Camera* cam) {
@@ -389,24 +445,8 @@ void RenderWorld::RenderCamera(Camera* cam) {
         st.shadows = l->shadows != LightShadows::None && l->shadowStrength > 0.0f;
         st.shadowStrength = Mathf::Clamp01(l->shadowStrength);
     }
-    // The point lights nearest the camera among those reaching into its view.
-    const Matrix4x4 viewProj = st.projection * st.view;
-    for (const auto& ref : lights_.list) {
-        Light* l = ref.get();
-        if (!l || l->type != LightType::Point || !l->isActiveAndEnabled() || l->range <= 0.0f ||
-            l->intensity <= 0.0f)
-            continue;
-        const Vector3 at = RenderPoseOf(l->transform()).position;
-        if (!InFrustum(viewProj, Bounds(at, Vector3::one() * (2.0f * l->range)))) continue;
-        st.pointLights.push_back({at, l->color * l->intensity, l->range, l->intensity});
-    }
-    std::stable_sort(st.pointLights.begin(), st.pointLights.end(),
-                     [&](const PointLightState& a, const PointLightState& b) {
-                         return (a.position - st.position).sqrMagnitude() < (b.position - st.position).sqrMagnitude();
-                     });
-    if (st.pointLights.size() > static_cast<size_t>(kMaxPointLights))
-        st.pointLights.resize(static_cast<size_t>(kMaxPointLights));
-    std::vector<DrawItem> drawList = CollectDrawList(cam);
+    st.pointLights = PointLightsSeenBy(cam);
+    std::vector<DrawItem> drawList = CollectDrawList(cam, st.pointLights);
     // The debug overlay goes on the screen's cameras, over what they see.
     if (DebugDraw::enabled() && !finalTarget) AppendDebugDraws(drawList, st.position);
     backend_->Draw(drawTarget, st, drawList);
