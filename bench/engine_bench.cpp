@@ -201,7 +201,9 @@ BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMicrosecond);
 
 class Empty : public Behaviour {};
 
-// A scene of N roots (made with the timer stopped), then its unload.
+// A scene of N roots that has run a frame (made with the timer stopped), then its unload.
+// The frame starts the components, as in a game, so that the engine's list of pending
+// Starts does not grow by N every iteration.
 void BM_UnloadRoots(benchmark::State& state) {
     Engine eng;
     const int n = static_cast<int>(state.range(0));
@@ -211,6 +213,7 @@ void BM_UnloadRoots(benchmark::State& state) {
         eng.SetActiveScene(scene);
         for (int i = 0; i < n; ++i)
             SceneObject::Create("o")->AddComponent<Empty>();
+        eng.Step(0.02f);
         state.ResumeTiming();
         eng.UnloadScene(scene);
     }

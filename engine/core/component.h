@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/object.h"
 #include "engine/core/object_pool.h"
@@ -113,6 +114,10 @@ public:
     State& state() { return state_; }
     [[nodiscard]] const State& state() const { return state_; }
     [[nodiscard]] uint8_t skipMask() const { return skipMask_; }
+    /// True when the type declares neither OnDisable nor OnDestroy (see QuietTeardown): an unload
+    /// then owes it no call, only its flags. Set by whoever makes the component, before it is added.
+    [[nodiscard]] bool quietTeardown() const noexcept { return quietTeardown_; }
+    void SetQuietTeardown(bool quiet) noexcept { quietTeardown_ = quiet; }
 
     // Laid out so that a component base takes 48 bytes, and a small component
     // one cache line of the pool.
@@ -126,7 +131,21 @@ protected:
 
 private:
     uint8_t skipMask_ = 0;
+    bool quietTeardown_ = false;  ///< unknown types count as having both calls
 };
+
+/// Whether T, or a class between it and Component, declares neither OnDisable nor OnDestroy.
+/// `&T::OnDisable` names the class that declares the function, so this is exact at compile
+/// time; an overloaded or hidden declaration makes the test fail and counts as a declaration.
+template <class T>
+consteval bool QuietTeardown() {
+    if constexpr (requires { &T::OnDisable; &T::OnDestroy; }) {
+        return std::is_same_v<decltype(&T::OnDisable), void (Component::*)()> &&
+               std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>;
+    } else {
+        return false;
+    }
+}
 
 /// Base of components that scripts and scenes switch on and off.
 class Behaviour : public Component {};

@@ -103,12 +103,19 @@ std::vector<Ref<SceneObject>> RootRefs(Scene* scene) {
 
 // An unload visits every root twice, and in a scene larger than the cache
 // each visit waits for memory: the roots a few places ahead are asked for
-// early, the object first, then its component list, then its components.
+// early, the object first (the three lines its destruction reads), then its
+// component list, then its components.
 void PrefetchAhead(const std::vector<Ref<SceneObject>>& roots, size_t i) {
     constexpr size_t kAhead = 4;
     const size_t n = roots.size();
     if (i + 3 * kAhead < n) {
-        if (const SceneObject* o = roots[i + 3 * kAhead].get()) __builtin_prefetch(o);
+        if (const SceneObject* o = roots[i + 3 * kAhead].get()) {
+            const char* p = reinterpret_cast<const char*>(o);
+            static_assert(sizeof(SceneObject) <= 3 * 64, "prefetch every line of a scene object");
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + 64);
+            __builtin_prefetch(p + 128);
+        }
     }
     if (i + 2 * kAhead < n) {
         if (const SceneObject* o = roots[i + 2 * kAhead].get()) __builtin_prefetch(o->components().data());
@@ -121,26 +128,62 @@ void PrefetchAhead(const std::vector<Ref<SceneObject>>& roots, size_t i) {
 }
 }  // namespace
 
+namespace {
+bool QuietSubtree(const SceneObject* o) {
+    if (!o->quietTeardown()) return false;
+    for (const auto& ch : o->children())
+        if (!QuietSubtree(ch.get())) return false;
+    return true;
+}
+}  // namespace
+
 void Engine::UnloadScene(Scene* scene) {
     if (!scene) return;
     // Disable everything first, then destroy, so OnDisable always precedes OnDestroy.
     // The roots are held by id: a call may destroy roots further down the list.
+    // Objects whose components have neither OnDisable nor OnDestroy (and no coroutine running
+    // anywhere) owe no call: the first pass leaves them alone and the second frees them without
+    // the snapshots that calls need. Calls of the other objects come in the same order.
+    {
+        // Until the first call nothing can change the list, so it is read in place; from the
+        // first root that takes a call on, the rest is held by id.
+        auto& list = scene->roots();
+        size_t first = 0;
+        for (; first < list.size(); ++first) {
+            constexpr size_t kAhead = 16;
+            if (first + kAhead < list.size()) __builtin_prefetch(list[first + kAhead].get());
+            const SceneObject* root = list[first].get();
+            if (root->activeInHierarchy() && (!root->quietTeardown() || coroutines_->count() != 0)) break;
+        }
+        std::vector<Ref<SceneObject>> roots;
+        if (first < list.size()) {
+            roots.reserve(list.size() - first);
+            for (size_t i = first; i < list.size(); ++i)
+                roots.emplace_back(list[i].get());
+        }
+        for (size_t i = 0; i < roots.size(); ++i) {
+            PrefetchAhead(roots, i);
+            SceneObject* root = roots[i].get();
+            if (!root || !root->activeInHierarchy()) continue;
+            // The pass disables the root's own components (their flags; the destroy pass clears them too).
+            if (root->quietTeardown() && coroutines_->count() == 0) continue;
+            Deactivate(root);
+        }
+    }
     {
         const std::vector<Ref<SceneObject>> roots = RootRefs(scene);
         for (size_t i = 0; i < roots.size(); ++i) {
             PrefetchAhead(roots, i);
             SceneObject* root = roots[i].get();
-            if (root && root->activeInHierarchy()) Deactivate(root);
+            if (!root) continue;
+            if (coroutines_->count() == 0 && QuietSubtree(root)) {
+                DestroyQuietNow(root);
+            } else {
+                DestroyObjectNow(root);
+            }
         }
     }
-    {
-        const std::vector<Ref<SceneObject>> roots = RootRefs(scene);
-        for (size_t i = 0; i < roots.size(); ++i) {
-            PrefetchAhead(roots, i);
-            if (SceneObject* root = roots[i].get()) DestroyObjectNow(root);
-        }
-    }
-    scene->roots().clear();
+    scene->ClearRoots();
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == scene; });
     if (it != scenes_.end()) scenes_.erase(it);
     if (active_ == scene) active_ = nullptr;

@@ -147,6 +147,9 @@ private:
     void Activate(SceneObject* obj);
     void Deactivate(SceneObject* obj);
     void DestroyObjectNow(SceneObject* obj);
+    /// DestroyObjectNow for a subtree that owes no call (see UnloadScene): the same flags and
+    /// the same order of destruction, without the snapshots that calls need.
+    void DestroyQuietNow(SceneObject* obj);
     void DestroyComponentNow(Component* c);
     void CallOnEnable(Component* c);
     void CallOnDisable(Component* c);

@@ -139,6 +139,7 @@ void Engine::RunPendingStarts() {
             st.startQueued = false;
             if (st.started || st.destroyed || !st.enableCalled) continue;
             st.started = true;
+            masksDirty_ = true;  // the pass lists take started components only
             Guarded(c, "Start", [&] { c->Start(); });
         }
     }
@@ -254,6 +255,29 @@ void Engine::DestroyObjectNow(SceneObject* obj) {
         }
     }
     if (!self) return;
+    MarkStructureDirty();
+    std::unique_ptr<SceneObject> owned = obj->DetachFromOwner();
+    owned.reset();
+}
+
+namespace {
+void MarkQuietSubtreeDestroyed(SceneObject* o, bool disable) {
+    o->MarkDestroyPending();
+    for (const auto& c : o->components()) {
+        Component::State& st = c->state();
+        if (disable) st.enableCalled = false;
+        st.destroyed = true;
+    }
+    for (const auto& ch : o->children())
+        MarkQuietSubtreeDestroyed(ch.get(), disable);
+}
+}  // namespace
+
+void Engine::DestroyQuietNow(SceneObject* obj) {
+    // What DestroyObjectNow leaves behind when every call it makes is an empty base body: the
+    // subtree disabled (when it was active) and marked destroyed, then taken out and freed.
+    ++hierarchyEpoch_;
+    MarkQuietSubtreeDestroyed(obj, obj->inScene() && obj->activeInHierarchy());
     MarkStructureDirty();
     std::unique_ptr<SceneObject> owned = obj->DetachFromOwner();
     owned.reset();

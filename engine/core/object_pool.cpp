@@ -26,7 +26,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kGrain = 16;
+constexpr std::size_t kGrain = ObjectPool::kGrain;
 constexpr std::size_t kClasses = ObjectPool::kMaxPooledBytes / kGrain + 1;
 constexpr std::size_t kSlabBytes = 64 * 1024;
 constexpr std::align_val_t kSlabAlign{64};
@@ -39,6 +39,7 @@ struct SizeClass {
     FreeBlock* free;
     char* bump;
     char* end;
+    std::size_t live;
 };
 
 // Plain data, zero at start and never destroyed: objects freed while the
@@ -109,6 +110,7 @@ void* ObjectPool::Allocate(std::size_t size) {
         ASAN_UNPOISON_MEMORY_REGION(block, slot);
 #endif
     }
+    ++c.live;
     ++g_live;
     g_liveBytes += slot;
     return block;
@@ -132,6 +134,7 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
     auto* f = static_cast<FreeBlock*>(block);
     f->next = c.free;
     c.free = f;
+    --c.live;
     --g_live;
     g_liveBytes -= slot;
 #ifdef ENGINE_POOL_ASAN
@@ -141,6 +144,11 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
 
 std::size_t ObjectPool::LiveBlocks() noexcept {
     return g_live;
+}
+
+std::size_t ObjectPool::LiveBlocksOfSlot(std::size_t slotBytes) noexcept {
+    if (slotBytes == 0 || slotBytes > kMaxPooledBytes || slotBytes % kGrain != 0) return 0;
+    return g_classes[slotBytes / kGrain].live;
 }
 
 std::size_t ObjectPool::LiveBytes() noexcept {

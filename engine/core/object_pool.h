@@ -11,6 +11,7 @@
 // slab of its own size. Blocks larger than kMaxPooledBytes, and over-aligned
 // types, go to the global heap.
 #include <cstddef>
+#include <limits>
 #include <new>
 
 namespace engine {
@@ -21,12 +22,37 @@ public:
 
     static void* Allocate(std::size_t size);
     static void Free(void* block, std::size_t size) noexcept;
+    /// Block sizes are rounded up to a multiple of this; each multiple has slabs of its own.
+    static constexpr std::size_t kGrain = 16;
+
     /// Pooled blocks handed out and not yet freed.
     [[nodiscard]] static std::size_t LiveBlocks() noexcept;
+    /// The same for one size class: the blocks of `slotBytes` (a multiple of kGrain, at most
+    /// kMaxPooledBytes; 0 for any other value). Leak checks compare these before and after.
+    [[nodiscard]] static std::size_t LiveBlocksOfSlot(std::size_t slotBytes) noexcept;
     /// Bytes of the pooled blocks handed out and not yet freed (each counted at its slot size).
     [[nodiscard]] static std::size_t LiveBytes() noexcept;
     /// Bytes the pool has taken from the global heap for its slabs (never given back).
     [[nodiscard]] static std::size_t SlabBytes() noexcept;
+};
+
+/// Standard allocator over the pool, for the small lists that live and die with a pooled
+/// object (a scene object's component list): freeing the object frees them without malloc.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() noexcept = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>& /*other*/) noexcept {}  // NOLINT: rebinding, as allocators do
+    T* allocate(std::size_t n) {
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(ObjectPool::Allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { ObjectPool::Free(p, n * sizeof(T)); }
+    template <class U>
+    friend bool operator==(const PoolAllocator& /*a*/, const PoolAllocator<U>& /*b*/) noexcept {
+        return true;
+    }
 };
 
 }  // namespace engine

@@ -33,6 +33,11 @@ public:
     void AddRoot(std::unique_ptr<SceneObject> root);
     /// Takes a root out of the list (null when it is not a root here).
     std::unique_ptr<SceneObject> TakeRoot(const SceneObject* root);
+    /// Frees whatever roots are left, without closing up the holes first.
+    void ClearRoots() {
+        roots_.clear();
+        holes_ = 0;
+    }
 
 private:
     void Compact();

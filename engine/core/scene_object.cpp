@@ -14,6 +14,7 @@ namespace engine {
 SceneObject::SceneObject(Key, std::string n) : name(std::move(n)) {
     components_.reserve(2);  // the transform and, mostly, one more
     auto t = std::make_unique<Transform>();
+    t->SetQuietTeardown(QuietTeardown<Transform>());
     t->gameObject_ = this;
     transform_ = t.get();
     components_.push_back(std::move(t));
@@ -23,6 +24,11 @@ SceneObject::~SceneObject() {
     // Children first, then components, so every Ref into the subtree goes null.
     children_.clear();
     components_.clear();
+}
+
+void SceneObject::CountComponent(const Component* c, int delta) noexcept {
+    if (c->quietTeardown() || loudComponents_ == 255) return;
+    loudComponents_ = static_cast<uint8_t>(loudComponents_ + delta);
 }
 
 SceneObject* SceneObject::Create(const std::string& name, Transform* parent) {
@@ -106,6 +112,7 @@ Component* SceneObject::AddComponentRaw(std::unique_ptr<Component> c) {
         return raw;
     }
     raw->gameObject_ = this;
+    CountComponent(raw, 1);
     components_.push_back(std::move(c));
     if (scene_ && Engine::Current()) Engine::Current()->NotifyComponentAdded(raw);
     return raw;
@@ -119,6 +126,8 @@ void SceneObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     t->localScale_ = transform_->localScale_;
     t->MarkDirty();
     transform_ = t.get();
+    CountComponent(components_[0].get(), -1);
+    CountComponent(t.get(), 1);
     components_[0] = std::move(t);
     if (Engine::Current()) Engine::Current()->NotifyStructureChanged();
 }
@@ -201,6 +210,7 @@ void SceneObject::Reparent(SceneObject* newParent, Scene* targetScene, int sibli
 void SceneObject::RemoveComponentNow(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
     if (it == components_.end() || it == components_.begin()) return;
+    CountComponent(it->get(), -1);
     components_.erase(it);
 }
 

@@ -15,6 +15,9 @@ namespace engine {
 class Scene;
 class Transform;
 
+/// A scene object's components, the transform first; the list itself comes from the object pool.
+using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
 class SceneObject : public Object {
     struct Key {};
     // The fields a frame reads of every object come first, on one cache line.
@@ -24,9 +27,12 @@ class SceneObject : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    /// Components here whose type has OnDisable or OnDestroy (see Component::quietTeardown);
+    /// 255 sticks, as "some".
+    uint8_t loudComponents_ = 0;
     /// Where this object was last put in its scene's root list (a hint; see Scene::TakeRoot).
     uint32_t rootSlot_ = 0;
-    std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
+    ComponentList components_;  // [0] is the transform
     std::vector<std::unique_ptr<SceneObject>> children_;
     friend class Scene;
 
@@ -81,7 +87,7 @@ public:
     [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const;
     template <class T>
     [[nodiscard]] std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
-    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    [[nodiscard]] const ComponentList& components() const { return components_; }
     /// Component by registered type name (null when absent).
     [[nodiscard]] Component* GetComponentByName(const std::string& typeName) const;
 
@@ -106,6 +112,8 @@ public:
     void SetActiveSelfRaw(bool v) { activeSelf_ = v; }
     void RefreshActiveInHierarchy();  ///< recomputes the flag of this subtree
     void SetSceneRecursive(Scene* s);
+    /// No component of this object owes an unload a call (OnDisable or OnDestroy).
+    [[nodiscard]] bool quietTeardown() const noexcept { return loudComponents_ == 0; }
     std::vector<std::unique_ptr<SceneObject>>& childrenMutable() { return children_; }
     /// Room for this many components (the transform included) and children.
     void Reserve(size_t components, size_t children) {
@@ -113,6 +121,9 @@ public:
         children_.reserve(children);
     }
     int SiblingIndex() const;
+
+private:
+    void CountComponent(const Component* c, int delta) noexcept;
 };
 
 }  // namespace engine

@@ -9,7 +9,9 @@ namespace engine {
 template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
-    return static_cast<T*>(AddComponentRaw(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->SetQuietTeardown(QuietTeardown<T>());
+    return static_cast<T*>(AddComponentRaw(std::move(c)));
 }
 
 template <class T>

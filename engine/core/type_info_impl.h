@@ -518,11 +518,17 @@ TypeInfo& TypeRegistry::Register(const std::string& name) {
     if constexpr (std::is_base_of_v<Component, T>) {
         raw->isComponent = true;
         if constexpr (std::is_default_constructible_v<T>) {
-            raw->create = [] { return std::unique_ptr<Component>(new T()); };
+            raw->create = [] {
+                std::unique_ptr<Component> c(new T());
+                c->SetQuietTeardown(QuietTeardown<T>());
+                return c;
+            };
         }
         if constexpr (std::is_copy_constructible_v<T>) {
             raw->clone = [](const Component& c) {
-                return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
+                std::unique_ptr<Component> copy(new T(static_cast<const T&>(c)));
+                copy->SetQuietTeardown(QuietTeardown<T>());
+                return copy;
             };
         }
     }

@@ -43,28 +43,30 @@ std::vector<Ref<Asset>>& OrphanAssets() {
 // the entry up by object id (a level load enables and disables thousands of
 // renderers: a scan of the list for each made loads quadratic); a removed
 // entry leaves a hole that the next listing closes.
+// Closing the holes moves only the entries behind the first one, and only
+// their places in the index change.
 template <class T>
-std::vector<T*> Live(RenderWorld::Registry<T>& reg) {
-    std::vector<T*> out;
+void LiveInto(RenderWorld::Registry<T>& reg, std::vector<T*>& out) {
+    out.clear();
     out.reserve(reg.list.size());
     size_t w = 0;
-    bool moved = false;
     for (size_t i = 0; i < reg.list.size(); ++i) {
         T* p = reg.list[i].get();
-        if (!p) {
-            moved = true;
-            continue;
+        if (!p) continue;
+        if (w != i) {
+            reg.list[w] = reg.list[i];
+            reg.index[Key(p)] = w;
         }
-        if (w != i) reg.list[w] = reg.list[i];
         ++w;
         out.push_back(p);
     }
-    if (moved) {
-        reg.list.resize(w);
-        reg.index.clear();
-        for (size_t i = 0; i < reg.list.size(); ++i)
-            reg.index.emplace(Key(reg.list[i].get()), i);
-    }
+    reg.list.resize(w);
+}
+
+template <class T>
+std::vector<T*> Live(RenderWorld::Registry<T>& reg) {
+    std::vector<T*> out;
+    LiveInto(reg, out);
     return out;
 }
 
@@ -188,9 +190,11 @@ std::vector<Camera*> RenderWorld::cameras() {
 }
 void RenderWorld::AddRenderer(Renderer* r) {
     AddUnique(renderers_, r);
+    if (r && r->simulates()) AddUnique(simulators_, r);
 }
 void RenderWorld::RemoveRenderer(Renderer* r) {
     RemoveOne(renderers_, r);
+    RemoveOne(simulators_, r);
 }
 std::vector<Renderer*> RenderWorld::renderers() {
     return Live(renderers_);
@@ -542,9 +546,16 @@ void RenderWorld::RenderFrame() {
     ++frame_;
     frameGeometryUsed_ = 0;
     backend_->BeginFrame(screenWidth, screenHeight);
+    // Only renderers with time-driven state are simulated: the others left
+    // the list the first time their do-nothing Simulate ran.
     const float dt = Time::deltaTime();
-    for (Renderer* r : renderers())
-        if (r->isActiveAndEnabled()) r->Simulate(dt);
+    LiveInto(simulators_, simulating_);
+    for (Renderer* r : simulating_) {
+        if (!r->isActiveAndEnabled()) continue;
+        const ObjectId id = r->id();
+        r->Simulate(dt);
+        if (ObjectRegistry::Resolve(id) == r && !r->simulates()) RemoveOne(simulators_, r);
+    }
     if (!drawCameras) return;
 
     std::vector<Camera*> cams = cameras();

@@ -143,6 +143,8 @@ private:
     std::shared_ptr<RenderBackend> backend_;
     Registry<Camera> cameras_;
     Registry<Renderer> renderers_;
+    Registry<Renderer> simulators_;       ///< the enabled renderers that have time-driven state
+    std::vector<Renderer*> simulating_;  ///< this frame's simulators (kept for its storage)
     Registry<RenderInterpolation> interpolators_;
     Registry<Light> lights_;
     Registry<SceneLighting> lightings_;

@@ -19,6 +19,8 @@ struct TestWorld::Modules {
 };
 
 TestWorld::TestWorld(TestWorldOptions options) : options_(std::move(options)) {
+    ++made_;
+    ++live_;
     prefs_ = SettingsStore::InMemory();
     PlayerPrefs::SetStore(prefs_.get());
     EngineOptions eo;
@@ -47,6 +49,7 @@ TestWorld::~TestWorld() {
     Resources::Clear();
     PlayerPrefs::SetStore(nullptr);
     modules_.reset();
+    --live_;
 }
 
 ScriptedInput& TestWorld::input() {

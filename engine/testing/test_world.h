@@ -49,7 +49,13 @@ public:
         return SceneObject::Create(name, parent ? parent->transform() : nullptr);
     }
 
+    /// Test worlds made so far in this process, and those not yet torn down (for leak checks).
+    [[nodiscard]] static long long MadeCount() noexcept { return made_; }
+    [[nodiscard]] static long long LiveCount() noexcept { return live_; }
+
 private:
+    static inline long long made_ = 0;
+    static inline long long live_ = 0;
     TestWorldOptions options_;
     std::unique_ptr<SettingsStore> prefs_;
     std::unique_ptr<Engine> engine_;

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "../pool_leak_check.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/object_pool.h"
+#include "engine/core/type_info_impl.h"
 #include "engine/testing/test_world.h"
 
 using namespace engine;
@@ -332,4 +336,93 @@ TEST_F(Lifecycle, FailingCallIsLoggedAndTheFrameGoesOn) {
     world.Step();
     EXPECT_TRUE(cap.Contains("boom"));
     EXPECT_NE(std::find(calls.begin(), calls.end(), "B.Update"), calls.end());
+}
+
+namespace {
+// Teardown calls declared here and there in a hierarchy of types: an unload
+// skips only the components whose type declares neither call.
+class Quiet : public Behaviour {
+public:
+    void Awake() override {}  // other calls do not count
+};
+class OnlyDestroy : public Behaviour {
+public:
+    void OnDestroy() override { calls.push_back(GetName() + ".OnDestroy"); }
+};
+class InheritsDestroy : public OnlyDestroy {};
+class OnlyDisable : public Behaviour {
+public:
+    void OnDisable() override { calls.push_back(GetName() + ".OnDisable"); }
+};
+class HiddenDisable : public Behaviour {
+    void OnDisable() override { calls.push_back(GetName() + ".OnDisable"); }
+};
+static_assert(QuietTeardown<Quiet>() && QuietTeardown<Transform>() && QuietTeardown<Behaviour>());
+static_assert(!QuietTeardown<OnlyDestroy>() && !QuietTeardown<InheritsDestroy>() && !QuietTeardown<OnlyDisable>());
+static_assert(!QuietTeardown<HiddenDisable>(), "a private override still counts");
+}  // namespace
+
+TEST_F(Lifecycle, UnloadMakesEveryDeclaredTeardownCallHoweverTheComponentWasMade) {
+    TypeRegistry::Register<InheritsDestroy>("LifecycleInheritsDestroy");
+    TypeRegistry::Register<OnlyDisable>("LifecycleOnlyDisable");
+    const TypeInfo* inherits = TypeRegistry::Find("LifecycleInheritsDestroy");
+    const TypeInfo* disable = TypeRegistry::Find("LifecycleOnlyDisable");
+    ASSERT_TRUE(inherits && inherits->create && inherits->clone && disable && disable->create);
+
+    world.Step();
+    const size_t blocksBefore = ObjectPool::LiveBlocks();
+    Scene* scene = world.engine().CreateScene("Doomed");
+    world.engine().SetActiveScene(scene);
+    std::vector<Ref<SceneObject>> refs;
+    auto make = [&](const char* name, SceneObject* parent = nullptr) {
+        SceneObject* o = world.Create(name, parent);
+        refs.emplace_back(o);
+        return o;
+    };
+    make("q1")->AddComponent<Quiet>();
+    make("d")->AddComponent<OnlyDestroy>();
+    SceneObject* q2 = make("q2");
+    q2->AddComponent<Quiet>();
+    make("made", q2)->AddComponentRaw(inherits->create());  // a quiet parent, a child that is not
+    SceneObject* e = make("e");
+    e->AddComponentRaw(disable->create());
+    e->AddComponent<HiddenDisable>();
+    make("cloned")->AddComponentRaw(inherits->clone(*refs[3]->GetComponent<InheritsDestroy>()));
+    make("raw")->AddComponentRaw(std::make_unique<Recorder>());  // made untyped: counts as having both
+    make("q3")->AddComponent<Quiet>();
+    world.Step();
+    calls.clear();
+    world.engine().UnloadScene(scene);
+    // Every OnDisable of a root first, then per root its subtree's remaining OnDisables and OnDestroys.
+    EXPECT_EQ(calls, (V{"e.OnDisable", "e.OnDisable", "raw.OnDisable", "d.OnDestroy", "made.OnDestroy",
+                        "cloned.OnDestroy", "raw.OnDestroy"}));
+    for (const auto& r : refs)
+        EXPECT_FALSE(r);
+    // The scene's objects, components and component lists all went back to the pool.
+    EXPECT_EQ(ObjectPool::LiveBlocks(), blocksBefore);
+}
+
+namespace {
+/// Makes a test world, leaks one component from it, and tears the world down, under a leak check.
+void LeakOneComponentUnderCheck() {
+    engine::testing::PoolLeakCheck check;
+    const ::testing::TestInfo& info = *::testing::UnitTest::GetInstance()->current_test_info();
+    check.OnTestStart(info);
+    Component* leaked = nullptr;
+    {
+        TestWorld leaky;
+        leaky.Create("Kept")->AddComponent<Quiet>();
+        leaked = std::make_unique<Quiet>().release();  // made and never adopted by an object
+    }
+    check.OnTestEnd(info);
+    delete leaked;  // NOLINT: the leak made above, freed so that this test itself leaves none
+}
+}  // namespace
+
+TEST(PoolLeakCheck, FailsATestWhoseWorldLeftAPooledBlockLive) {
+    const size_t slot = (sizeof(Quiet) + ObjectPool::kGrain - 1) / ObjectPool::kGrain * ObjectPool::kGrain;
+    const size_t before = ObjectPool::LiveBlocksOfSlot(slot);
+    EXPECT_NONFATAL_FAILURE(LeakOneComponentUnderCheck(), "1 pooled block(s) made during this test are still live");
+    EXPECT_EQ(ObjectPool::LiveBlocksOfSlot(slot), before);
+    EXPECT_EQ(ObjectPool::LiveBlocksOfSlot(slot + 1), 0u) << "only multiples of the grain are slots";
 }
