@@ -60,7 +60,7 @@ vec3 Decode(vec3 c) {
 }
 )";
 // What lit and world shaders call in their fragment stage: how much of the directional light
-// reaches a point (1 lit .. 0 wholly in shadow, soft edged: four filtered taps of the shadow map),
+// reaches a point (1 lit .. 0 wholly in shadow, soft edged: three filtered taps of the shadow map),
 // the point lights, the fog over a colour. A feature the backend has switched off (SHADOWS, FOG,
 // POINT_LIGHTS not defined) compiles to nothing: a software rasteriser runs both sides of every
 // branch, so a uniform saying "off" would save nothing.
@@ -73,11 +73,12 @@ float ShadowLight(vec3 world, vec3 normal) {
     vec4 s = u_ShadowMatrix * vec4(world + normal * u_ShadowParams.z, 1.0);
     vec3 p = s.xyz;  // an orthographic light: w is 1
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float t = u_ShadowParams.y * 0.75;
-    float lit = 0.25 * (texture(u_ShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
-                        texture(u_ShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
-                        texture(u_ShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
-                        texture(u_ShadowMap, vec3(p.xy + vec2(t, t), p.z)));
+    // Three filtered taps on a circle of about a texel (each compares and blends four texels): as soft
+    // as four taps on a square, for three quarters of the reads.
+    float t = u_ShadowParams.y;
+    float lit = (texture(u_ShadowMap, vec3(p.xy + t * vec2(0.0, 0.9), p.z)) +
+                 texture(u_ShadowMap, vec3(p.xy + t * vec2(0.78, -0.45), p.z)) +
+                 texture(u_ShadowMap, vec3(p.xy + t * vec2(-0.78, -0.45), p.z))) * (1.0 / 3.0);
     // Faded out towards the edge of the shadowed distance instead of ending in a line.
     float fade = u_ShadowParams.w;
     float edge = clamp((length(world - u_CameraPos) - 0.8 * fade) / (0.2 * fade), 0.0, 1.0);
