@@ -94,17 +94,24 @@ engine::GlRenderOptions GraphicsOptions() {
             number("softwareMsaaSamples", o.softwareMsaaSamples);
             number("shadowMapSize", o.shadowMapSize);
             number("shadowDistance", o.shadowDistance);
-            if (doc.contains("linearLighting")) {
-                if (doc["linearLighting"].is_boolean()) {
-                    o.linearLighting = doc["linearLighting"].get<bool>();
+            auto flag = [&](const char* key, bool& out) {
+                if (!doc.contains(key)) return;
+                if (doc[key].is_boolean()) {
+                    out = doc[key].get<bool>();
                 } else {
-                    engine::log::Warn("settings/graphics.json: \"linearLighting\" is not true or false; the default is used");
+                    engine::log::Warn("settings/graphics.json: \"{}\" is not true or false; the default is used", key);
                 }
-            }
+            };
+            flag("linearLighting", o.linearLighting);
+            flag("fog", o.fog);
+            flag("pointLights", o.pointLights);
         }
     }
     if (auto n = EnvNumber("LIFESPAN_MSAA")) o.msaaSamples = o.softwareMsaaSamples = *n;
     if (auto n = EnvNumber("LIFESPAN_SHADOW_MAP")) o.shadowMapSize = *n;
+    if (auto n = EnvNumber("LIFESPAN_FOG")) o.fog = *n != 0;
+    if (auto n = EnvNumber("LIFESPAN_POINT_LIGHTS")) o.pointLights = *n != 0;
+    if (auto n = EnvNumber("LIFESPAN_LINEAR_LIGHTING")) o.linearLighting = *n != 0;
     return o;
 }
 
@@ -122,8 +129,10 @@ void InstallModules(engine::Engine& engine, bool headless, std::shared_ptr<engin
     if (auto* window = engine.GetService<engine::SdlPlatform>(); window && !headless) {
         const engine::GlRenderOptions look = GraphicsOptions();
         auto gl = std::make_shared<engine::GlRenderBackend>(look);
-        engine::log::Info("look: the 3D pass with {} samples per pixel, shadow map {} texels over {} m",
-                          gl->msaaSamples(), look.shadowMapSize, look.shadowDistance);
+        engine::log::Info("look: the 3D pass with {} samples per pixel, shadow map {} texels over {} m, fog {}, "
+                          "point lights {}, linear lighting {}",
+                          gl->msaaSamples(), look.shadowMapSize, look.shadowDistance, look.fog ? "on" : "off",
+                          look.pointLights ? "on" : "off", look.linearLighting ? "on" : "off");
         gl->PrecompileShaders();
         // Timed, so that the frame-time figures can tell the backend's calls from the engine's own work.
         auto timed = std::make_shared<engine::TimedRenderBackend>(std::move(gl));

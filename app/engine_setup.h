@@ -23,8 +23,9 @@ std::string StartSceneName();
 /// The game scene named in settings/app.json ("Game" when the file says nothing):
 /// where scripted runs start and where their frames and steps are counted from.
 std::string GameSceneName();
-/// The window's look (multisampling, shadow map) from settings/graphics.json, with
-/// LIFESPAN_MSAA and LIFESPAN_SHADOW_MAP in the environment overriding it.
+/// The window's look (multisampling, shadow map, fog, point lights, linear lighting) from
+/// settings/graphics.json, with LIFESPAN_MSAA, LIFESPAN_SHADOW_MAP, LIFESPAN_FOG,
+/// LIFESPAN_POINT_LIGHTS and LIFESPAN_LINEAR_LIGHTING (0 off, 1 on) in the environment overriding it.
 engine::GlRenderOptions GraphicsOptions();
 /// Makes the window a service of the engine (the input and render modules find
 /// it there); the screen size follows the window.

@@ -734,11 +734,18 @@ void Animator::ApplyPose() {
     // in order, each blending over what is below it by its weight, and inside a layer
     // the state faded to blends over the one faded from. Axes no clip animates keep
     // whatever value scripts gave them.
-    std::vector<Vector3> values(poses_.size());
+    // The buffers are the animator's own, kept between frames (a pose sets
+    // transforms only: nothing called from here applies a pose again).
+    std::vector<Vector3>& values = poseValues_;
+    values.assign(poses_.size(), Vector3());
     for (size_t i = 0; i < poses_.size(); ++i) {
         const PoseTarget& p = poses_[i];
         Transform* t = p.target.get();
         if (!t) continue;
+        if (p.animated[0] && p.animated[1] && p.animated[2]) {
+            values[i] = p.rest;  // nothing of the current value is kept
+            continue;
+        }
         Vector3 now = Current(t, p.property);
         for (int a = 0; a < 3; ++a)
             values[i][a] = p.animated[a] ? p.rest[a] : now[a];
@@ -759,10 +766,10 @@ void Animator::ApplyPose() {
                                {nxt ? nxt->clip : nullptr, L.nextTime, fade}};
         // The layer's own pose: each state's sample weighs by its share of the fade; where only
         // one of them animates a property, the other holds the value from below.
-        std::vector<Vector3> layerValues = values;
-        std::vector<float> layerWeights(poses_.size(), 0.0f);
-        std::vector<Vector3> sums(poses_.size());
-        std::vector<std::array<float, 3>> axisWeights(poses_.size(), {0.0f, 0.0f, 0.0f});
+        std::vector<Vector3>& sums = poseSums_;
+        sums.assign(poses_.size(), Vector3());
+        std::vector<std::array<float, 3>>& axisWeights = poseAxisWeights_;
+        axisWeights.assign(poses_.size(), {0.0f, 0.0f, 0.0f});
         for (const Part& part : parts) {
             if (!part.clip || part.weight <= 0.0f) continue;
             auto it = bindings_.find(part.clip);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "engine/anim/animator_controller.h"
@@ -172,6 +173,10 @@ private:
     std::vector<std::vector<std::vector<std::shared_ptr<StateMachineBehaviour>>>> hooks_;  // [layer][state]
     std::unordered_map<const AnimationClip*, std::vector<Binding>> bindings_;
     std::vector<PoseTarget> poses_;
+    // ApplyPose's working values, kept for their storage.
+    std::vector<Vector3> poseValues_;
+    std::vector<Vector3> poseSums_;
+    std::vector<std::array<float, 3>> poseAxisWeights_;
     uint64_t switches_ = 0;  ///< bumped on every state change (events stop when a call switches state)
     bool warnedNoController_ = false;
     bool disabledSinceBind_ = false;

@@ -53,11 +53,14 @@ void AudioSystem::BeginFrame(float unscaledSeconds) {
     // The pause may have changed since the last frame's end; it holds this frame's time already.
     PushListener();
     backend_->Advance(unscaledSeconds);
-    // Copy: a delayed Play may register or drop sources.
-    std::vector<Ref<AudioSource>> live = sources_;
+    // Copy: a delayed Play may register or drop sources (the copy's storage is kept).
+    std::vector<Ref<AudioSource>> live = std::move(tickList_);
+    live.assign(sources_.begin(), sources_.end());
     for (auto& r : live)
         if (AudioSource* s = r.get()) s->Tick(*this, unscaledSeconds);
     std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
+    live.clear();
+    tickList_ = std::move(live);
 }
 
 void AudioSystem::EndFrame() {

@@ -41,6 +41,7 @@ private:
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<Ref<AudioSource>> tickList_;  ///< BeginFrame's copy of sources_, kept for its storage
     std::vector<Ref<AudioListener>> listeners_;
 };
 

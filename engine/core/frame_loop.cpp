@@ -1,6 +1,7 @@
 // The frame step: frame hooks, the physics-step accumulator and the update
 // passes over the components in scene order.
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/debug_draw.h"
@@ -70,7 +71,11 @@ void Engine::RebuildLists() {
         fixed_.clear();
         update_.clear();
         late_.clear();
+        // Components not started yet (most of them on inactive objects) are
+        // left out: a start happens only between passes and marks the masks
+        // dirty, so a pass list holds every component the pass may call.
         for (const Entry& e : all_) {
+            if (ObjectRegistry::Resolve(e.id) != e.c || !e.c->state().started) continue;
             uint8_t m = e.c->skipMask();
             if (!(m & Component::kFixedUpdate)) fixed_.push_back(e);
             if (!(m & Component::kUpdate)) update_.push_back(e);
@@ -87,9 +92,10 @@ void Engine::RunPass(std::vector<Entry>& list, UpdatePass pass) {
     const uint8_t bit = pass == UpdatePass::Fixed    ? Component::kFixedUpdate
                         : pass == UpdatePass::Update ? Component::kUpdate
                                                      : Component::kLateUpdate;
-    const char* call = pass == UpdatePass::Fixed    ? "FixedUpdate"
-                       : pass == UpdatePass::Update ? "Update"
-                                                    : "LateUpdate";
+    using namespace std::string_view_literals;
+    const std::string_view call = pass == UpdatePass::Fixed    ? "FixedUpdate"sv
+                                  : pass == UpdatePass::Update ? "Update"sv
+                                                               : "LateUpdate"sv;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         const Entry e = list[i];

@@ -139,6 +139,7 @@ void Engine::RunPendingStarts() {
             st.startQueued = false;
             if (st.started || st.destroyed || !st.enableCalled) continue;
             st.started = true;
+            masksDirty_ = true;  // the pass lists take started components only
             Guarded(c, "Start", [&] { c->Start(); });
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/assert.h"
 #include "engine/core/engine.h"
@@ -197,13 +198,45 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return localToWorld_;
 }
 
+namespace {
+// Inverse world matrices lately computed, by transform and version: placing a
+// child in world space (SetPosition under a parent) asks for its parent's
+// inverse, which seldom moves. The version moves with every change of the
+// transform or an ancestor, so a kept matrix is the one the chain would give
+// again; a transform that dies takes its entry with it (its address may be
+// reused by a new transform starting at the same version).
+struct InverseSlot {
+    const Transform* transform = nullptr;
+    uint32_t version = 0;
+    Matrix4x4 matrix;
+};
+constexpr unsigned kInverseBits = 6;
+thread_local InverseSlot t_inverses[1u << kInverseBits];
+
+InverseSlot& InverseSlotOf(const Transform* t) {
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t) >> 4);
+    return t_inverses[(key * 0x9E3779B97F4A7C15ull) >> (64 - kInverseBits)];
+}
+}  // namespace
+
+Transform::~Transform() {
+    InverseSlot& slot = InverseSlotOf(this);
+    if (slot.transform == this) slot.transform = nullptr;
+}
+
 Matrix4x4 Transform::worldToLocalMatrix() const {
+    if (const InverseSlot& kept = InverseSlotOf(this); kept.transform == this && kept.version == version_)
+        return kept.matrix;
     // inverse(T R S) = S^-1 R^-1 T^-1 per level, with 0 for a zero scale axis,
     // so that the result is always finite.
     Matrix4x4 inv =
         Matrix4x4::Scale({SafeInv(localScale_.x), SafeInv(localScale_.y), SafeInv(localScale_.z)}) *
         Matrix4x4::Rotate(Quaternion::Inverse(localRotation_)) * Matrix4x4::Translate(-localPosition_);
-    if (Transform* p = parent()) return inv * p->worldToLocalMatrix();
+    if (Transform* p = parent()) inv = inv * p->worldToLocalMatrix();
+    InverseSlot& slot = InverseSlotOf(this);
+    slot.transform = this;
+    slot.version = version_;
+    slot.matrix = inv;
     return inv;
 }
 

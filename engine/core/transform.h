@@ -15,6 +15,7 @@ class Transform : public Component {
 public:
     Transform() = default;
     Transform(const Transform& other);
+    ~Transform() override;
 
     [[nodiscard]] Transform* parent() const;
     /// Moves this object under `parent` (null: root of the active scene). With

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 
@@ -42,7 +43,7 @@ template <class RB, class C>
 auto NearestBody(const C* c) -> decltype(std::declval<RB&>().body()) {
     for (SceneObject* o = c->gameObject(); o; o = o->parent()) {
         for (const auto& comp : o->components()) {
-            if (auto* rb = dynamic_cast<RB*>(comp.get()); rb && rb->body() && !comp->state().destroyed)
+            if (auto* rb = detail::ComponentCast<RB>(comp.get()); rb && rb->body() && !comp->state().destroyed)
                 return rb->body();
         }
     }

@@ -154,6 +154,7 @@ void FontFace::NewPage() {
     // instead of breaking into dotted fragments.
     p.texture->filterMode = FilterMode::Trilinear;
     p.texture->wrapMode = TextureWrapMode::Clamp;
+    p.texture->sRGB = false;  // glyph coverage, not colour
     std::fill(p.texture->pixelsMutable().begin(), p.texture->pixelsMutable().end(), kClear);
     pages_.push_back(std::move(p));
     ++g_generation;

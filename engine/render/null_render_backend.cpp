@@ -73,6 +73,7 @@ void NullRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
     d.look.camera = nullptr;
     for (const auto& it : items) {
         d.items.push_back(it.source);
+        d.itemLights.emplace_back(it.pointLights, it.pointLights + it.pointLightCount);
         if (camera.shadows && it.castShadows && it.queue <= RenderQueue::GeometryLast)
             d.casters.push_back(it.source);
     }

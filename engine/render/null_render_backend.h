@@ -17,6 +17,8 @@ struct RenderStats {
         CameraState look;
         /// The items that would cast into the shadow map, in order.
         std::vector<Ref<Object>> casters;
+        /// Per item (as in `items`), the point lights it is lit by: indices into look.pointLights.
+        std::vector<std::vector<int>> itemLights;
     };
     struct BlitCall {
         Ref<Object> source, dest;

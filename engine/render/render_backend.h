@@ -28,8 +28,10 @@ struct PointLightState {
     float intensity = 1.0f;        ///< the factor in `color` (a backend lighting in linear space decodes only the colour)
 };
 
-/// Point lights a draw is lit by at most (the nearest the camera that it sees).
+/// Point lights one draw is lit by at most: those whose range reaches its bounds, nearest first.
 constexpr int kMaxPointLights = 4;
+/// Point lights a camera hands to its draws at most: those reaching into its view, nearest it first.
+constexpr int kMaxCameraPointLights = 16;
 
 /// What a camera draws with.
 struct CameraState {
@@ -56,7 +58,8 @@ struct CameraState {
     Color fogColor = Color::white();
     float fogStart = 0.0f;
     float fogEnd = 0.0f;
-    /// Enabled point lights whose reach the camera sees, nearest first, at most kMaxPointLights.
+    /// Enabled point lights whose reach the camera sees, nearest first, at most kMaxCameraPointLights;
+    /// each draw names those of them that light it (DrawItem::pointLights).
     std::vector<PointLightState> pointLights;
 };
 
@@ -78,6 +81,10 @@ struct DrawItem {
     int submesh = 0;
     bool castShadows = false;    ///< drawn into the light's shadow map (opaque meshes only)
     bool receiveShadows = true;  ///< darkened where the shadow map says the light is blocked
+    /// The camera's point lights (indices into CameraState::pointLights) whose range reaches the
+    /// draw's bounds, nearest first; meshes only.
+    uint8_t pointLights[kMaxPointLights] = {};
+    uint8_t pointLightCount = 0;
 };
 
 class RenderBackend {

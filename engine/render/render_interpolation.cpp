@@ -87,11 +87,26 @@ RenderCorrections RenderCorrections::Current() {
 RenderPose RenderPoseOf(const Transform* t) {
     if (!t) return {Vector3::zero(), Quaternion::identity()};
     RenderPose pose{t->position(), t->rotation()};
-    RenderCorrections c = RenderCorrections::Current();
-    if (const RenderCorrections::Entry* e = c.For(t)) {
-        const Quaternion delta = e->rotation * Quaternion::Inverse(e->realRotation);
-        pose.position = e->position + delta * (pose.position - e->realPosition);
-        pose.rotation = delta * pose.rotation;
+    RenderWorld* w = RenderWorld::Current();
+    if (!w || !w->hasInterpolators()) return pose;
+    // The entry RenderCorrections::Current().For(t) would find, without
+    // building the others (nor any matrix): the nearest object at or above t
+    // with an interpolator that blends, the first such interpolator in order.
+    const float alpha = RenderInterpolationAlpha();
+    const std::vector<RenderInterpolation*> live = w->interpolators();
+    for (const Transform* p = t; p; p = p->parent()) {
+        for (RenderInterpolation* ri : live) {
+            if (!ri->isActiveAndEnabled() || ri->transform() != p) continue;
+            Vector3 position;
+            Quaternion rotation;
+            if (!ri->Blend(alpha, position, rotation)) continue;
+            const Vector3 realPosition = p->position();
+            const Quaternion realRotation = p->rotation();
+            const Quaternion delta = rotation * Quaternion::Inverse(realRotation);
+            pose.position = position + delta * (pose.position - realPosition);
+            pose.rotation = delta * pose.rotation;
+            return pose;
+        }
     }
     return pose;
 }

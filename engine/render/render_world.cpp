@@ -43,28 +43,30 @@ std::vector<Ref<Asset>>& OrphanAssets() {
 // the entry up by object id (a level load enables and disables thousands of
 // renderers: a scan of the list for each made loads quadratic); a removed
 // entry leaves a hole that the next listing closes.
+// Closing the holes moves only the entries behind the first one, and only
+// their places in the index change.
 template <class T>
-std::vector<T*> Live(RenderWorld::Registry<T>& reg) {
-    std::vector<T*> out;
+void LiveInto(RenderWorld::Registry<T>& reg, std::vector<T*>& out) {
+    out.clear();
     out.reserve(reg.list.size());
     size_t w = 0;
-    bool moved = false;
     for (size_t i = 0; i < reg.list.size(); ++i) {
         T* p = reg.list[i].get();
-        if (!p) {
-            moved = true;
-            continue;
+        if (!p) continue;
+        if (w != i) {
+            reg.list[w] = reg.list[i];
+            reg.index[Key(p)] = w;
         }
-        if (w != i) reg.list[w] = reg.list[i];
         ++w;
         out.push_back(p);
     }
-    if (moved) {
-        reg.list.resize(w);
-        reg.index.clear();
-        for (size_t i = 0; i < reg.list.size(); ++i)
-            reg.index.emplace(Key(reg.list[i].get()), i);
-    }
+    reg.list.resize(w);
+}
+
+template <class T>
+std::vector<T*> Live(RenderWorld::Registry<T>& reg) {
+    std::vector<T*> out;
+    LiveInto(reg, out);
     return out;
 }
 
@@ -105,6 +107,37 @@ bool InFrustum(const Matrix4x4& viewProj, const Bounds& b) {
     for (int n : outside)
         if (n == 8) return false;
     return true;
+}
+
+// The lights whose range reaches a renderer's bounds, nearest first (by the distance from the light
+// to the box), given to its mesh draws: each draw is lit by what is near it, wherever the camera is.
+void AssignPointLights(const std::vector<PointLightState>& lights, const Bounds& b, std::vector<DrawItem>& items,
+                       size_t first) {
+    struct Reach {
+        float d2;
+        uint8_t index;
+    };
+    Reach reach[kMaxCameraPointLights];
+    int n = 0;
+    const Vector3 mn = b.min(), mx = b.max();
+    for (size_t i = 0; i < lights.size() && i < static_cast<size_t>(kMaxCameraPointLights); ++i) {
+        const PointLightState& l = lights[i];
+        const Vector3 near(std::clamp(l.position.x, mn.x, mx.x), std::clamp(l.position.y, mn.y, mx.y),
+                           std::clamp(l.position.z, mn.z, mx.z));
+        const float d2 = (near - l.position).sqrMagnitude();
+        if (d2 >= l.range * l.range) continue;
+        reach[n++] = {d2, static_cast<uint8_t>(i)};
+    }
+    if (n == 0) return;
+    std::stable_sort(reach, reach + n, [](const Reach& x, const Reach& y) { return x.d2 < y.d2; });
+    n = std::min(n, kMaxPointLights);
+    for (size_t i = first; i < items.size(); ++i) {
+        DrawItem& it = items[i];
+        if (!it.mesh || it.geometry) continue;
+        it.pointLightCount = static_cast<uint8_t>(n);
+        for (int k = 0; k < n; ++k)
+            it.pointLights[k] = reach[k].index;
+    }
 }
 
 bool IsDrawingComponent(const Component* c) {
@@ -157,9 +190,11 @@ std::vector<Camera*> RenderWorld::cameras() {
 }
 void RenderWorld::AddRenderer(Renderer* r) {
     AddUnique(renderers_, r);
+    if (r && r->simulates()) AddUnique(simulators_, r);
 }
 void RenderWorld::RemoveRenderer(Renderer* r) {
     RemoveOne(renderers_, r);
+    RemoveOne(simulators_, r);
 }
 std::vector<Renderer*> RenderWorld::renderers() {
     return Live(renderers_);
@@ -259,6 +294,10 @@ unsigned long long RenderWorld::writes(RenderTexture* target) const {
 // ------------------------------------------------------------------ frame
 
 std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
+    return CollectDrawList(cam, {});
+}
+
+std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam, const std::vector<PointLightState>& lights) {
     std::vector<DrawItem> items;
     const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
     const RenderPose camPose = RenderPoseOf(cam->transform());
@@ -289,6 +328,7 @@ std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
             items[i].castShadows = casts && items[i].mesh && !items[i].geometry;
             items[i].receiveShadows = r->receiveShadows;
         }
+        if (!lights.empty()) AssignPointLights(lights, b, items, first);
         r->MarkVisible(frame_);
         int layerOrder = SortingLayerOrder(r->sortingLayerName);
         float dist =
@@ -312,6 +352,26 @@ std::vector<DrawItem> RenderWorld::CollectDrawList(Camera* cam) {
         return a.distance > b.distance;  // transparent: back to front
     });
     return items;
+}
+
+std::vector<PointLightState> RenderWorld::PointLightsSeenBy(Camera* cam) {
+    std::vector<PointLightState> out;
+    const Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    const Vector3 eye = RenderPoseOf(cam->transform()).position;
+    for (const auto& ref : lights_.list) {
+        Light* l = ref.get();
+        if (!l || l->type != LightType::Point || !l->isActiveAndEnabled() || l->range <= 0.0f ||
+            l->intensity <= 0.0f)
+            continue;
+        const Vector3 at = RenderPoseOf(l->transform()).position;
+        if (!InFrustum(viewProj, Bounds(at, Vector3::one() * (2.0f * l->range)))) continue;
+        out.push_back({at, l->color * l->intensity, l->range, l->intensity});
+    }
+    std::stable_sort(out.begin(), out.end(), [&](const PointLightState& a, const PointLightState& b) {
+        return (a.position - eye).sqrMagnitude() < (b.position - eye).sqrMagnitude();
+    });
+    if (out.size() > static_cast<size_t>(kMaxCameraPointLights)) out.resize(static_cast<size_t>(kMaxCameraPointLights));
+    return out;
 }
 
 void RenderWorld::RenderCamera(Camera* cam) {
@@ -385,24 +445,8 @@ void RenderWorld::RenderCamera(Camera* cam) {
         st.shadows = l->shadows != LightShadows::None && l->shadowStrength > 0.0f;
         st.shadowStrength = Mathf::Clamp01(l->shadowStrength);
     }
-    // The point lights nearest the camera among those reaching into its view.
-    const Matrix4x4 viewProj = st.projection * st.view;
-    for (const auto& ref : lights_.list) {
-        Light* l = ref.get();
-        if (!l || l->type != LightType::Point || !l->isActiveAndEnabled() || l->range <= 0.0f ||
-            l->intensity <= 0.0f)
-            continue;
-        const Vector3 at = RenderPoseOf(l->transform()).position;
-        if (!InFrustum(viewProj, Bounds(at, Vector3::one() * (2.0f * l->range)))) continue;
-        st.pointLights.push_back({at, l->color * l->intensity, l->range, l->intensity});
-    }
-    std::stable_sort(st.pointLights.begin(), st.pointLights.end(),
-                     [&](const PointLightState& a, const PointLightState& b) {
-                         return (a.position - st.position).sqrMagnitude() < (b.position - st.position).sqrMagnitude();
-                     });
-    if (st.pointLights.size() > static_cast<size_t>(kMaxPointLights))
-        st.pointLights.resize(static_cast<size_t>(kMaxPointLights));
-    std::vector<DrawItem> drawList = CollectDrawList(cam);
+    st.pointLights = PointLightsSeenBy(cam);
+    std::vector<DrawItem> drawList = CollectDrawList(cam, st.pointLights);
     // The debug overlay goes on the screen's cameras, over what they see.
     if (DebugDraw::enabled() && !finalTarget) AppendDebugDraws(drawList, st.position);
     backend_->Draw(drawTarget, st, drawList);
@@ -502,9 +546,16 @@ void RenderWorld::RenderFrame() {
     ++frame_;
     frameGeometryUsed_ = 0;
     backend_->BeginFrame(screenWidth, screenHeight);
+    // Only renderers with time-driven state are simulated: the others left
+    // the list the first time their do-nothing Simulate ran.
     const float dt = Time::deltaTime();
-    for (Renderer* r : renderers())
-        if (r->isActiveAndEnabled()) r->Simulate(dt);
+    LiveInto(simulators_, simulating_);
+    for (Renderer* r : simulating_) {
+        if (!r->isActiveAndEnabled()) continue;
+        const ObjectId id = r->id();
+        r->Simulate(dt);
+        if (ObjectRegistry::Resolve(id) == r && !r->simulates()) RemoveOne(simulators_, r);
+    }
     if (!drawCameras) return;
 
     std::vector<Camera*> cams = cameras();

@@ -114,6 +114,12 @@ public:
     /// objects in its culling mask and view, opaque front to back, then
     /// transparent by sorting layer, order, queue and back to front.
     std::vector<DrawItem> CollectDrawList(Camera* camera);
+    /// The same, each mesh draw naming the up-to-kMaxPointLights of `lights` (the camera's, from
+    /// PointLightsSeenBy) whose range reaches its bounds, nearest first.
+    std::vector<DrawItem> CollectDrawList(Camera* camera, const std::vector<PointLightState>& lights);
+    /// The enabled point lights whose range reaches into the camera's view, nearest the camera
+    /// first, at most kMaxCameraPointLights.
+    std::vector<PointLightState> PointLightsSeenBy(Camera* camera);
 
     /// Registered objects in the order they entered, with their places by object id
     /// (a removed entry is a null hole until the next listing).
@@ -137,6 +143,8 @@ private:
     std::shared_ptr<RenderBackend> backend_;
     Registry<Camera> cameras_;
     Registry<Renderer> renderers_;
+    Registry<Renderer> simulators_;       ///< the enabled renderers that have time-driven state
+    std::vector<Renderer*> simulating_;  ///< this frame's simulators (kept for its storage)
     Registry<RenderInterpolation> interpolators_;
     Registry<Light> lights_;
     Registry<SceneLighting> lightings_;

@@ -70,7 +70,8 @@ Renderer::Renderer(const Renderer& other)
       sortingLayerName(other.sortingLayerName),
       sortingOrder(other.sortingOrder),
       receiveShadows(other.receiveShadows),
-      shadowCastingMode(other.shadowCastingMode) {
+      shadowCastingMode(other.shadowCastingMode),
+      simulates_(other.simulates_) {
     // Copies the source made for itself would die with it: the clone gets its own.
     for (auto& slot : sharedMaterials) {
         Material* m = slot.get();

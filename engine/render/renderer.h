@@ -54,7 +54,9 @@ public:
     /// Adds the draws of this renderer; false when it has nothing to draw.
     virtual bool BuildDraws(std::vector<DrawItem>& out) const;
     /// Advances time-driven state (particles, trails) once per rendered frame.
-    virtual void Simulate(float /*dt*/) {}
+    /// This one does nothing and says so: the render world stops calling it
+    /// for this renderer (an override must not call it).
+    virtual void Simulate(float /*dt*/) { simulates_ = false; }
     /// True when the draws are placed in world space rather than by the transform (trails,
     /// world-space lines and particles): render interpolation leaves them as they are.
     [[nodiscard]] virtual bool drawsInWorldSpace() const { return false; }
@@ -65,6 +67,8 @@ public:
 
     // engine use
     void MarkVisible(long long frame) const { visibleFrame_ = frame; }
+    /// False once the do-nothing Simulate has run: a renderer without time-driven state.
+    [[nodiscard]] bool simulates() const { return simulates_; }
 
 protected:
     [[nodiscard]] int QueueFor(const Material* m) const { return m ? m->renderQueue() : DefaultQueue(); }
@@ -72,6 +76,7 @@ protected:
 private:
     std::vector<std::unique_ptr<Material>> instances_;
     mutable long long visibleFrame_ = -1;
+    bool simulates_ = true;
 };
 
 class MeshFilter : public Component {

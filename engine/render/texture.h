@@ -50,6 +50,9 @@ public:
     [[nodiscard]] TextureFormat format() const { return format_; }
     [[nodiscard]] bool mipmaps() const { return mipmaps_; }
     [[nodiscard]] bool isReadable() const { return readable_; }
+    /// Colours authored in sRGB (pictures, what a camera drew): a renderer lighting in linear space
+    /// decodes them. False for data read as stored: glyph coverage, masks, lookup tables, normals.
+    bool sRGB = true;
 
     /// Pixel at (x, y), y = 0 the bottom row; coordinates outside are clamped
     /// (or wrapped with Repeat). An empty texture gives clear black.

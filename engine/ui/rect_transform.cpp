@@ -101,7 +101,10 @@ Rect RectTransform::rect() const {
     if (SceneObject* go = gameObject()) {
         if (Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) c->ApplyRootRect();
     }
-    Rect pr = ParentRect();
+    return RectIn(ParentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& pr) const {
     Vector2 size = Vector2::Scale(pr.size(), anchorMax_ - anchorMin_) + sizeDelta_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
@@ -182,28 +185,41 @@ void RectTransform::SyncTreeWith(const Rect& pr, bool mayBeRootCanvas) {
         if (auto* rt = detail::ComponentCast<RectTransform>(ch->transform())) rt->SyncTreeWith(mine, false);
 }
 
-void RectTransform::ForceUpdateRectTransforms() const {
-    std::vector<RectTransform*> chain;
-    for (SceneObject* o = gameObject(); o; o = o->parent()) {
-        auto* rt = detail::ComponentCast<RectTransform>(o->transform());
-        if (!rt) break;
-        chain.push_back(rt);
+Rect RectTransform::SyncChain() {
+    // The elements above first, each synced with its parent's rectangle as the
+    // walk comes down (the chain ends at the first object without one), as
+    // Sync on each from the top would do, without recomputing the chain per element.
+    SceneObject* go = gameObject();
+    SceneObject* p = go ? go->parent() : nullptr;
+    RectTransform* prt = p ? detail::ComponentCast<RectTransform>(p->transform()) : nullptr;
+    const Rect pr = prt ? prt->SyncChain() : Rect{};
+    SyncWith(pr, true);
+    if (go) {
+        if (Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) c->ApplyRootRect();
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        (*it)->Sync();
+    return RectIn(pr);
 }
 
-std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
-    Rect r = rect();
+void RectTransform::ForceUpdateRectTransforms() const {
+    const_cast<RectTransform*>(this)->SyncChain();
+}
+
+namespace {
+std::array<Vector3, 4> Corners(const Rect& r) {
     return {Vector3(r.xMin(), r.yMin(), 0), Vector3(r.xMin(), r.yMax(), 0), Vector3(r.xMax(), r.yMax(), 0),
             Vector3(r.xMax(), r.yMin(), 0)};
 }
+}  // namespace
+
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
+    return Corners(rect());
+}
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
-    ForceUpdateRectTransforms();
-    auto c = GetLocalCorners();
+    auto c = Corners(const_cast<RectTransform*>(this)->SyncChain());
+    const Matrix4x4& m = localToWorldMatrix();
     for (auto& p : c)
-        p = TransformPoint(p);
+        p = m.MultiplyPoint3x4(p);
     return c;
 }
 

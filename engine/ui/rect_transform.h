@@ -68,6 +68,10 @@ public:
 
 private:
     [[nodiscard]] Rect ParentRect() const;
+    /// This rect within the given parent rectangle.
+    [[nodiscard]] Rect RectIn(const Rect& parentRect) const;
+    /// Brings this element and its ancestors up to date; returns rect().
+    Rect SyncChain();
     void Sync();
     /// Sync with the parent's rectangle already known; the walk of a tree
     /// passes each rectangle down instead of recomputing the chain per node.

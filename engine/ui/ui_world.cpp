@@ -1,6 +1,10 @@
 #include "engine/ui/ui_world.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -20,6 +24,43 @@ namespace engine {
 namespace {
 
 bool g_uiTearingDown = false;
+
+// Which of the walk's three types a component is, found with one look-up of
+// its dynamic type instead of three casts (each answer is dynamic_cast's,
+// kept per type as detail::ComponentCast keeps it).
+struct UiKinds {
+    Canvas* canvas;
+    RectMask2D* mask;
+    Graphic* graphic;
+};
+
+UiKinds KindsOf(Component* c) {
+    constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    struct Slot {
+        const std::type_info* type;
+        std::ptrdiff_t canvas, mask, graphic;
+    };
+    constexpr unsigned kBits = 7;
+    thread_local Slot slots[1u << kBits][2] = {};  // two ways per set, as in ComponentCast
+    const std::type_info* type = &typeid(*c);
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type) >> 3);
+    Slot* set = slots[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    char* base = reinterpret_cast<char*>(c);
+    if (set[0].type != type) {
+        if (set[1].type == type) {
+            std::swap(set[0], set[1]);
+        } else {
+            auto offset = [base](void* p) { return p ? static_cast<char*>(p) - base : kNone; };
+            set[1] = set[0];
+            set[0] = {type, offset(dynamic_cast<Canvas*>(c)), offset(dynamic_cast<RectMask2D*>(c)),
+                      offset(dynamic_cast<Graphic*>(c))};
+        }
+    }
+    const Slot& s = set[0];
+    return {s.canvas == kNone ? nullptr : reinterpret_cast<Canvas*>(base + s.canvas),
+            s.mask == kNone ? nullptr : reinterpret_cast<RectMask2D*>(base + s.mask),
+            s.graphic == kNone ? nullptr : reinterpret_cast<Graphic*>(base + s.graphic)};
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
     float x0 = Mathf::Max(a.xMin(), b.xMin()), y0 = Mathf::Max(a.yMin(), b.yMin());
@@ -75,20 +116,30 @@ EventSystem* UiWorld::eventSystem() {
 
 std::vector<Canvas*> UiWorld::rootCanvases() {
     std::vector<Canvas*> out;
+    RootCanvasesInto(out);
+    return out;
+}
+
+void UiWorld::RootCanvasesInto(std::vector<Canvas*>& out) {
+    out.clear();
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
     for (auto& r : canvases_) {
         Canvas* c = r.get();
         if (c->isActiveAndEnabled() && c->isRootCanvas() && c->renderMode != RenderMode::WorldSpace)
             out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    const auto byOrder = [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; };
+    if (!std::is_sorted(out.begin(), out.end(), byOrder)) std::stable_sort(out.begin(), out.end(), byOrder);
 }
 
 void UiWorld::Layout() {
-    for (Canvas* c : rootCanvases())
+    // The list's storage is kept between frames (taken out while in use, in
+    // case a layout starts another).
+    std::vector<Canvas*> roots = std::move(layoutCanvases_);
+    RootCanvasesInto(roots);
+    for (Canvas* c : roots)
         if (RectTransform* rt = c->rectTransform()) rt->SyncTree();
+    layoutCanvases_ = std::move(roots);
 }
 
 std::vector<UiWorld::GraphicEntry> UiWorld::CollectGraphics() {
@@ -104,7 +155,9 @@ void UiWorld::CollectGraphicsInto(std::vector<GraphicEntry>& out) {
     int depth = 0;
     std::vector<CollectFrame>& stack = collectStack_;
     std::vector<Graphic*>& graphics = collectGraphics_;
-    for (Canvas* root : rootCanvases()) {
+    std::vector<Canvas*>& roots = collectCanvases_;
+    RootCanvasesInto(roots);
+    for (Canvas* root : roots) {
         stack.clear();
         stack.push_back({root->gameObject(), root->sortingOrder, false, {}});
         while (!stack.empty()) {
@@ -115,14 +168,17 @@ void UiWorld::CollectGraphicsInto(std::vector<GraphicEntry>& out) {
             Canvas* c = nullptr;
             RectMask2D* m = nullptr;
             graphics.clear();
-            for (const auto& owned : o->components()) {
-                Component* comp = owned.get();
+            // The first component is the object's transform: never a canvas, mask or graphic.
+            const auto& comps = o->components();
+            for (size_t ci = 1; ci < comps.size(); ++ci) {
+                Component* comp = comps[ci].get();
                 if (comp->state().destroyed) continue;
+                const UiKinds k = KindsOf(comp);
                 if (!c)
-                    if ((c = detail::ComponentCast<Canvas>(comp))) continue;
+                    if ((c = k.canvas)) continue;
                 if (!m)
-                    if ((m = detail::ComponentCast<RectMask2D>(comp))) continue;
-                if (Graphic* g = detail::ComponentCast<Graphic>(comp)) graphics.push_back(g);
+                    if ((m = k.mask)) continue;
+                if (k.graphic) graphics.push_back(k.graphic);
             }
             int order = f.order;
             if (c && c != root) {
@@ -150,9 +206,11 @@ void UiWorld::CollectGraphicsInto(std::vector<GraphicEntry>& out) {
                 stack.push_back({it->get(), order, clipped, clip});
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const GraphicEntry& a, const GraphicEntry& b) {
+    // Depths rise in walk order: the list is already sorted unless a canvas overrides the order.
+    const auto drawOrder = [](const GraphicEntry& a, const GraphicEntry& b) {
         return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.depth < b.depth;
-    });
+    };
+    if (!std::is_sorted(out.begin(), out.end(), drawOrder)) std::stable_sort(out.begin(), out.end(), drawOrder);
 }
 
 void UiWorld::Raycast(Vector2 p, std::vector<RaycastResult>& out) {
@@ -210,7 +268,8 @@ void UiWorld::ProcessPointers() {
     Layout();
     Engine* e = Engine::Current();
     InputState* in = e ? e->GetService<InputState>() : nullptr;
-    std::vector<PointerInput> inputs;
+    std::vector<PointerInput> inputs = std::move(inputs_);
+    inputs.clear();
     if (in) {
         realTouches_ = !in->touches.empty();
         if (realTouches_) {
@@ -232,6 +291,7 @@ void UiWorld::ProcessPointers() {
     }
     // Touches that are gone leave; the mouse stays (it hovers).
     std::erase_if(pointers_, [](const auto& kv) { return !kv.second.present && kv.first >= 0; });
+    inputs_ = std::move(inputs);
 }
 
 void UiWorld::Process(Pointer& p, const PointerInput& in) {

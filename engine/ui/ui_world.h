@@ -79,6 +79,7 @@ private:
     };
     void Process(Pointer& p, const PointerInput& in);
     void CollectGraphicsInto(std::vector<GraphicEntry>& out);
+    void RootCanvasesInto(std::vector<Canvas*>& out);
     [[nodiscard]] const Pointer* Lookup(int pointerId) const;
 
     std::vector<Ref<Canvas>> canvases_;
@@ -90,6 +91,9 @@ private:
     std::vector<CollectFrame> collectStack_;
     std::vector<Graphic*> collectGraphics_;
     std::vector<GraphicEntry> raycastEntries_;
+    std::vector<Canvas*> layoutCanvases_;
+    std::vector<Canvas*> collectCanvases_;
+    std::vector<PointerInput> inputs_;
 };
 
 /// Installs the UI module: its service, pointer routing in the UI events phase and the UI draw.

@@ -304,7 +304,10 @@ std::string Printed(const std::function<int()>& run, const fs::path& file) {
     return text.str();
 }
 
-TEST_F(WindowPictures, TheDeathViewOfEveryLevelKeepsTheHudTextsOverQuietGround) {
+// One case per level, so that the five windowed runs can go side by side.
+class WindowPicturesOfLevel : public WindowPictures, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowPicturesOfLevel, TheDeathViewKeepsTheHudTextsOverQuietGround) {
     // The texts over the scene from the death to the result panel: the level label, the age
     // counter with its unit and the gen counter. Each must keep its contrast against what is drawn
     // behind it, and what is behind it must be quiet: no flag, stone, smoke or block of the level
@@ -320,39 +323,42 @@ TEST_F(WindowPictures, TheDeathViewOfEveryLevelKeepsTheHudTextsOverQuietGround) 
         {"age unit", {280, 972, 440, 1004}, {255, 255, 255}},
         {"gen counter", {493, 1192, 688, 1248}, {255, 217, 77}},
     };
-    for (int level = 1; level <= 5; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        const std::string data = (dir_ / ("data" + std::to_string(level))).string();
-        const std::vector<std::string> common = {"--level", std::to_string(level), "--taps", "60", "--frame-time",
-                                                 "0.02", "--seed", "3"};
-        // The frame of the death, from a headless trace of the same run (one step a frame).
-        std::vector<std::string> traced = common;
-        for (const char* a : {"--headless", "--trace", "--frames", "2500"})
-            traced.emplace_back(a);
-        traced.insert(traced.end(), {"--data-dir", data + "-trace"});
-        const std::string trace = Printed([&] { return Run(traced); }, dir_ / "trace.txt");
-        const size_t at = trace.find("death step=");
-        ASSERT_NE(at, std::string::npos) << "no death in the traced run";
-        const int death = std::atoi(trace.c_str() + at + 11);
-        const int thick = death + 20, later = death + 100;
-        std::vector<std::string> shot = common;
-        shot.insert(shot.end(), {"--frames", std::to_string(later), "--data-dir", data, "--screenshot",
-                                 (dir_ / ("death" + std::to_string(level) + ".png")).string(),
-                                 "--screenshot-frames", std::to_string(thick) + "," + std::to_string(later)});
-        ASSERT_EQ(Run(shot), 0);
-        for (int f : {thick, later}) {
-            auto p = Load(dir_ / ("death" + std::to_string(level) + "-" + std::to_string(f) + ".png"));
-            ASSERT_TRUE(p) << "frame " << f;
-            for (const HudText& t : texts) {
-                SCOPED_TRACE(std::string(t.name) + " at " + std::to_string(f - death) + " frames after the death");
-                const TextGround g = Behind(*p, t.area, t.colour);
-                EXPECT_GT(g.glyphs, 40) << "the text is not drawn in its colour";
-                EXPECT_GE(g.contrast, 2.5) << "the text does not stand out from what is behind it";
-                EXPECT_LE(g.spread, 0.06) << "what is behind the text is not quiet";
-            }
+    const int level = GetParam();
+    const std::string data = (dir_ / ("data" + std::to_string(level))).string();
+    const std::vector<std::string> common = {"--level", std::to_string(level), "--taps", "60", "--frame-time",
+                                             "0.02", "--seed", "3"};
+    // The frame of the death, from a headless trace of the same run (one step a frame).
+    std::vector<std::string> traced = common;
+    for (const char* a : {"--headless", "--trace", "--frames", "2500"})
+        traced.emplace_back(a);
+    traced.insert(traced.end(), {"--data-dir", data + "-trace"});
+    const std::string trace = Printed([&] { return Run(traced); }, dir_ / "trace.txt");
+    const size_t at = trace.find("death step=");
+    ASSERT_NE(at, std::string::npos) << "no death in the traced run";
+    const int death = std::atoi(trace.c_str() + at + 11);
+    const int thick = death + 20, later = death + 100;
+    std::vector<std::string> shot = common;
+    shot.insert(shot.end(), {"--frames", std::to_string(later), "--data-dir", data, "--screenshot",
+                             (dir_ / ("death" + std::to_string(level) + ".png")).string(),
+                             "--screenshot-frames", std::to_string(thick) + "," + std::to_string(later)});
+    ASSERT_EQ(Run(shot), 0);
+    for (int f : {thick, later}) {
+        auto p = Load(dir_ / ("death" + std::to_string(level) + "-" + std::to_string(f) + ".png"));
+        ASSERT_TRUE(p) << "frame " << f;
+        for (const HudText& t : texts) {
+            SCOPED_TRACE(std::string(t.name) + " at " + std::to_string(f - death) + " frames after the death");
+            const TextGround g = Behind(*p, t.area, t.colour);
+            EXPECT_GT(g.glyphs, 40) << "the text is not drawn in its colour";
+            EXPECT_GE(g.contrast, 2.5) << "the text does not stand out from what is behind it";
+            EXPECT_LE(g.spread, 0.06) << "what is behind the text is not quiet";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, WindowPicturesOfLevel, ::testing::Range(1, 6),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 #endif
 #endif
 

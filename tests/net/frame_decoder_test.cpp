@@ -177,7 +177,7 @@ TEST(FrameDecoder, RandomChunkingsLoseDoubleOrReorderNothing) {
         stream.insert(stream.end(), f.begin(), f.end());
         if (flag == 1) want.push_back({i, i * 3, msg});
     }
-    for (int trial = 0; trial < 100000; ++trial) {
+    for (int trial = 0; trial < 20000; ++trial) {
         FrameDecoder d;
         Recorder r;
         // Mostly small cuts, sometimes long ones, so every split kind occurs.
@@ -192,8 +192,8 @@ TEST(FrameDecoder, RandomChunkingsLoseDoubleOrReorderNothing) {
         }
         ASSERT_EQ(r.frames, want) << "trial " << trial;
         ASSERT_FALSE(d.isWait());
-        // A large stream per trial would be slow; 100 000 trials of short
-        // cuts are enough to hit every boundary many times.
+        // A large stream per trial would be slow; 20 000 trials of short cuts hit
+        // every boundary many times (and the fuzz target goes on from there).
         if (trial == 200) {
             // Every single split point, once.
             for (size_t cut = 1; cut < stream.size(); ++cut) {

@@ -1,6 +1,7 @@
 #include "engine/render/gl/gl_batching.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/render/geometry.h"
@@ -8,6 +9,7 @@
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 
 namespace engine::gl {
 
@@ -45,6 +47,7 @@ bool Transparent(const DrawItem& it) {
 GlBatcher::GlBatcher(GlRenderStats& stats, GlState& state, GlShaders& shaders, GlResources& resources)
     : stats_(stats), state_(state), shaders_(shaders), resources_(resources) {
     glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &casterVbo_);
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
     glGenBuffers(1, &streamIbo_);
@@ -58,6 +61,7 @@ GlBatcher::GlBatcher(GlRenderStats& stats, GlState& state, GlShaders& shaders, G
 
 GlBatcher::~GlBatcher() {
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &casterVbo_);
     glDeleteBuffers(1, &streamVbo_);
     glDeleteBuffers(1, &streamIbo_);
     glDeleteVertexArrays(1, &streamVao_);
@@ -109,9 +113,13 @@ void GlBatcher::Build(const std::vector<DrawItem>& items, const char* defaultMes
         // Transparent and blended draws never cast: the shadow map holds depth only.
         const bool casts = it.castShadows && !geometry && Opaque(it) && sp->state.blend == Blend::Off;
         const bool receives = it.receiveShadows;
+        // Draws lit by different point lights are drawn apart; a shader that adds none ignores them.
+        const uint32_t lights =
+            !sp->lightPasses.empty() && it.pointLightCount > 0 ? LightKey(it.pointLights, it.pointLightCount) : 0;
         auto same = [&](const Batch& b) {
             return b.shader == sp && b.material == it.material && b.texture == it.texture && b.mesh == mesh &&
-                   b.mirrored == mirrored && b.castShadows == casts && b.receiveShadows == receives;
+                   b.mirrored == mirrored && b.castShadows == casts && b.receiveShadows == receives &&
+                   b.lights == lights;
         };
         int target = -1;
         if (!geometry && Opaque(it)) {
@@ -122,13 +130,14 @@ void GlBatcher::Build(const std::vector<DrawItem>& items, const char* defaultMes
             uint64_t h = reinterpret_cast<uintptr_t>(sp) * 31u ^
                          reinterpret_cast<uintptr_t>(it.material) * 17u ^
                          reinterpret_cast<uintptr_t>(it.texture) * 7u ^ reinterpret_cast<uintptr_t>(mesh) ^
-                         (mirrored ? 1u : 0u) ^ (casts ? 2u : 0u) ^ (receives ? 4u : 0u);
+                         (mirrored ? 1u : 0u) ^ (casts ? 2u : 0u) ^ (receives ? 4u : 0u) ^
+                         (static_cast<uint64_t>(lights) << 32);
             auto f = groupOf_.find(h);
             if (f != groupOf_.end() && same(batches_[static_cast<size_t>(f->second)])) {
                 target = f->second;
             } else {
                 target = static_cast<int>(batches_.size());
-                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives};
+                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives, lights};
                 batches_.push_back(b);
                 groupOf_[h] = target;
             }
@@ -142,7 +151,7 @@ void GlBatcher::Build(const std::vector<DrawItem>& items, const char* defaultMes
             } else {
                 target = static_cast<int>(batches_.size());
                 seqBatch = target;
-                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives};
+                Batch b{sp, it.material, it.texture, mesh, it.submesh, 0, 0, 0, 0, mirrored, casts, receives, lights};
                 if (geometry) b.firstIndex = static_cast<int>(streamIndices_.size());
                 batches_.push_back(b);
             }
@@ -218,29 +227,69 @@ int GlBatcher::casterCount() const {
     return n;
 }
 
-void GlBatcher::ExecuteShadowCasters(const FrameUniforms& fu) {
+namespace {
+
+// Whether a mesh's bounds placed by `model` reach into the light's clip box (-1..1 on every axis).
+bool InLightBox(const Matrix4x4& lightViewProj, const float* model, const Bounds& local) {
+    Matrix4x4 m;
+    std::memcpy(m.m, model, sizeof m.m);
+    const Matrix4x4 t = lightViewProj * m;
+    const Vector3 c = t.MultiplyPoint3x4(local.center);
+    const Vector3 e = local.extents;
+    for (int r = 0; r < 3; ++r) {
+        const float reach = std::abs(t(r, 0)) * e.x + std::abs(t(r, 1)) * e.y + std::abs(t(r, 2)) * e.z;
+        const float at = r == 0 ? c.x : r == 1 ? c.y : c.z;
+        if (at - reach > 1.0f || at + reach < -1.0f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int GlBatcher::ExecuteShadowCasters(const FrameUniforms& fu) {
     ShaderProgram* depth = shaders_.ShadowDepth();
-    if (depth->passes.empty()) return;
+    if (depth->passes.empty()) return 0;
+    // Only what lies in the light's box can darken what the map covers: the rest of the casting
+    // instances (further down the road than the shadowed distance) are left out.
+    casters_.clear();
+    casterRanges_.clear();
+    for (const Batch& b : batches_) {
+        if (!b.mesh || !b.castShadows || b.instanceCount <= 0) continue;
+        const Bounds local = b.mesh->bounds;
+        const int first = static_cast<int>(casters_.size());
+        for (int i = 0; i < b.instanceCount; ++i) {
+            const Instance& inst = instances_[static_cast<size_t>(b.firstInstance + i)];
+            if (InLightBox(fu.viewProj, inst.model, local)) casters_.push_back(inst);
+        }
+        const int count = static_cast<int>(casters_.size()) - first;
+        if (count > 0) casterRanges_.push_back({&b, first, count});
+    }
+    if (casters_.empty()) return 0;
+    const size_t bytes = casters_.size() * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, casterVbo_);
+    casterCapacity_ = std::max(bytes, casterCapacity_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), casters_.data());
     RenderState st;  // depth test and write, no blend; both faces, so that open meshes cast too
     state_.ApplyState(st, true);
     PassProgram& p = depth->passes[0];
     state_.UsePass(p, fu);
-    for (const Batch& b : batches_) {
-        if (!b.mesh || !b.castShadows || b.instanceCount <= 0) continue;
-        GlMesh& g = resources_.Uploaded(b.mesh);
+    for (const CasterRange& r : casterRanges_) {
+        GlMesh& g = resources_.Uploaded(r.batch->mesh);
         glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, casterVbo_);
         const auto stride = static_cast<GLsizei>(sizeof(Instance));
-        const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(Instance);
+        const size_t base = static_cast<size_t>(r.first) * sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 16));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, r.count);
         ++stats_.frameDrawCalls;
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return static_cast<int>(casters_.size());
 }
 
 void GlBatcher::Execute(const FrameUniforms& fu, bool depthAllowed) {
@@ -253,8 +302,9 @@ void GlBatcher::Execute(const FrameUniforms& fu, bool depthAllowed) {
             frontFaceFlipped = b.mirrored;
             glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         }
-        PassProgram& p = sp.passes[0];
+        PassProgram& p = b.lights != 0 && !sp.lightPasses.empty() ? sp.lightPasses[0] : sp.passes[0];
         state_.UsePass(p, fu);
+        if (b.lights != 0) state_.SetPointLights(p, fu, b.lights);
         GlState::SetReceive(p, b.receiveShadows);
         state_.ApplyMaterial(p, b.material, b.texture, resources_);
         if (b.mesh) {

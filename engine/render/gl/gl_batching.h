@@ -28,8 +28,9 @@ public:
     void Upload();
     /// Draws the batches.
     void Execute(const FrameUniforms& fu, bool depthAllowed);
-    /// Draws the casting mesh batches' depth with the light's view (fu.viewProj) into the bound target.
-    void ExecuteShadowCasters(const FrameUniforms& fu);
+    /// Draws the casting mesh batches' depth with the light's view (fu.viewProj) into the bound target,
+    /// leaving out instances whose bounds lie outside the light's box; returns how many it drew.
+    int ExecuteShadowCasters(const FrameUniforms& fu);
     /// Mesh instances of the built batches that cast shadows.
     [[nodiscard]] int casterCount() const;
 
@@ -43,11 +44,19 @@ private:
 
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
+    GLuint casterVbo_ = 0;  // the instances inside the light's box, batch by batch
+    size_t casterCapacity_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     size_t streamVboCapacity_ = 0, streamIboCapacity_ = 0;
 
     // Reused from call to call so that a frame allocates nothing once warm.
     std::vector<Instance> instances_;
+    std::vector<Instance> casters_;
+    struct CasterRange {
+        const Batch* batch;
+        int first, count;
+    };
+    std::vector<CasterRange> casterRanges_;
     std::vector<StreamVertex> streamVertices_;
     std::vector<uint32_t> streamIndices_;
     std::vector<Batch> batches_;

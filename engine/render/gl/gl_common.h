@@ -48,8 +48,9 @@ struct PassProgram {
     GLint uViewProj = -1, uCameraPos = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uTime = -1,
           uHasMainTex = -1, uTexelSize = -1;
     GLint uShadowMatrix = -1, uShadowParams = -1, uShadowReceive = -1, uFogColor = -1, uFogParams = -1;
-    GLint uPointLights = -1, uPointLightCount = -1, uLinear = -1;
+    GLint uPointLights = -1, uPointLightCount = -1;
     float lastReceive = -1.0f;  // what u_ShadowReceive holds now (-1: not set yet)
+    bool srgbTextures = false;  // its shader's "//! srgb textures"
     int mainTexUnit = 0;
     std::vector<UniformSlot> uniforms;  // material properties and samplers other than the built-ins
 };
@@ -57,8 +58,13 @@ struct PassProgram {
 struct ShaderProgram {
     std::string name;
     std::vector<PassProgram> passes;
+    /// The same passes built with point lights (empty: the shader adds none, or they are off), for
+    /// the draws that some point light reaches.
+    std::vector<PassProgram> lightPasses;
     RenderState state;
     bool fallback = false;
+    /// "//! srgb textures": in linear lighting its colour textures are read decoded (sRGB formats).
+    bool srgbTextures = false;
 };
 
 struct GlTexture {
@@ -117,7 +123,17 @@ struct Batch {
     bool mirrored = false;  // placed by a matrix that turns the winding round
     bool castShadows = false;
     bool receiveShadows = true;
+    /// The point lights of its draws (LightKey; 0: none).
+    uint32_t lights = 0;
 };
+
+/// A draw's point lights as one number: the count in bits 16-18, each index (below 16) in four bits.
+inline uint32_t LightKey(const uint8_t* indices, int count) {
+    uint32_t k = static_cast<uint32_t>(count) << 16;
+    for (int i = 0; i < count; ++i)
+        k |= static_cast<uint32_t>(indices[i] & 15u) << (4 * i);
+    return k;
+}
 
 /// The texture unit of the shadow map (material samplers use 0-7).
 constexpr int kShadowUnit = 8;
@@ -137,9 +153,10 @@ struct FrameUniforms {
     float shadowParams[4] = {0, 0, 0, 0};  ///< strength (0: none), texel in map units, normal offset, fade distance
     Color fogColor = Color::white();
     float fogParams[3] = {0, 0, 0};  ///< start, 1 / (end - start), on
-    float pointLights[8 * 4] = {};   ///< per light: position and range, then colour
+    float pointLights[8 * 16] = {};  ///< the camera's, per light: position and range, then colour
     int pointLightCount = 0;
-    /// 1: the pass lights in linear space (colours above already decoded) and writes sRGB; 0: gamma space.
+    /// 1: the pass lights in linear space (colours above already decoded; colour textures of the
+    /// shaders that ask for it read through their sRGB copy) and writes sRGB; 0: gamma space.
     float linear = 0.0f;
 };
 
@@ -172,6 +189,8 @@ public:
     void ForgetDepthMask() { curZWrite_ = -1; }
     /// Whether the pass's draws take shadows (a per-batch switch).
     static void SetReceive(PassProgram& p, bool receive);
+    /// The point lights of a batch (its LightKey) out of the frame's into the pass's uniforms.
+    void SetPointLights(const PassProgram& p, const FrameUniforms& fu, uint32_t key);
 
 private:
     GlRenderStats& stats_;
@@ -180,6 +199,8 @@ private:
     const Material* curMaterial_ = nullptr;
     Texture* curTexture_ = nullptr;
     int curBlend_ = -1, curZWrite_ = -1, curZTest_ = -1, curCull_ = -1;
+    uint32_t curLights_ = ~0u;  // the LightKey the current pass holds
+    bool linear_ = false;       // the current pass lights in linear space
     GLuint boundTex_[8] = {};
 };
 

@@ -171,6 +171,7 @@ void GlRenderBackend::SetOptions(const GlRenderOptions& options) {
     o.shadowMapSize = std::clamp(o.shadowMapSize, 0, 8192);
     o.shadowDistance = std::max(1.0f, o.shadowDistance);
     impl_->options = o;
+    impl_->shaders.SetFeatures(o.linearLighting, o.fog, o.shadowMapSize > 0, o.pointLights);
     const int asked = impl_->software ? o.softwareMsaaSamples : o.msaaSamples;
     int given = std::clamp(asked, 0, std::max(0, impl_->maxSamples));
     if (given == 1) given = 0;
@@ -257,14 +258,15 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
     fu.lightDir = camera.lightDirection.normalized();
     fu.lightColor = camera.lightColor;
     fu.ambient = camera.ambient;
-    if (camera.fog && camera.fogEnd > camera.fogStart) {
+    if (d.options.fog && camera.fog && camera.fogEnd > camera.fogStart) {
         fu.fogColor = camera.fogColor;
         fu.fogParams[0] = camera.fogStart;
         fu.fogParams[1] = 1.0f / (camera.fogEnd - camera.fogStart);
         fu.fogParams[2] = 1.0f;
     }
 
-    fu.pointLightCount = std::min(static_cast<int>(camera.pointLights.size()), kMaxPointLights);
+    fu.pointLightCount =
+        d.options.pointLights ? std::min(static_cast<int>(camera.pointLights.size()), kMaxCameraPointLights) : 0;
     for (int i = 0; i < fu.pointLightCount; ++i) {
         const PointLightState& l = camera.pointLights[static_cast<size_t>(i)];
         float* v = fu.pointLights + i * 8;
@@ -301,10 +303,9 @@ void GlRenderBackend::Draw(RenderTexture* target, const CameraState& camera,
         glPolygonOffset(1.5f, 2.0f);
         gl::FrameUniforms light;
         light.viewProj = fit.lightViewProj;
-        d.batcher.ExecuteShadowCasters(light);
+        d.stats.frameShadowCasters += d.batcher.ExecuteShadowCasters(light);
         glDisable(GL_POLYGON_OFFSET_FILL);
         d.state.Reset();
-        d.stats.frameShadowCasters += casters;
         // Clip space (-1..1) to the map's texture coordinates and depth (0..1).
         Matrix4x4 toMap = Matrix4x4::identity();
         for (int i = 0; i < 3; ++i) {

@@ -30,6 +30,10 @@ struct GlRenderOptions {
     /// Alpha blending still mixes the stored sRGB values; the UI is never converted. Off: the
     /// gamma-space maths of before.
     bool linearLighting = false;
+    /// Draws each camera's fog (from the scene's lighting); off: no fog whatever the level says.
+    bool fog = true;
+    /// Lights draws with the point lights that reach them; off: the directional light and ambient only.
+    bool pointLights = true;
 };
 
 /// What the GL backend did, for tests, benchmarks and the frame log.

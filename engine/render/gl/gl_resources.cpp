@@ -65,6 +65,8 @@ GlResources::GlResources(GlRenderStats& stats, GlState& state) : stats_(stats), 
 GlResources::~GlResources() {
     for (auto& [k, t] : textures_)
         glDeleteTextures(1, &t.tex);
+    for (auto& [k, t] : srgbTextures_)
+        glDeleteTextures(1, &t.tex);
     for (auto& [k, m] : meshes_)
         DeleteMesh(m);
     for (auto& [k, t] : targets_)
@@ -128,7 +130,7 @@ void GlResources::BindTarget(RenderTexture* rt, int& w, int& h) {
 }
 
 // The GL texture of a texture (uploaded when new or changed); 0 when it has none.
-GLuint GlResources::TextureFor(Texture* tex, int* w, int* h) {
+GLuint GlResources::TextureFor(Texture* tex, int* w, int* h, bool srgb) {
     if (!tex) return 0;
     if (auto* rt = dynamic_cast<RenderTexture*>(tex)) {
         GlTarget& t = TargetFor(rt);
@@ -147,7 +149,8 @@ GLuint GlResources::TextureFor(Texture* tex, int* w, int* h) {
     if (!t2 || t2->width() <= 0 || t2->height() <= 0) return 0;
     const auto expected = static_cast<size_t>(t2->width()) * static_cast<size_t>(t2->height());
     if (t2->pixels().size() < expected) return 0;
-    GlTexture& g = textures_[Key(t2)];
+    const bool decoded = srgb && t2->sRGB && t2->format() != TextureFormat::Alpha8;
+    GlTexture& g = (decoded ? srgbTextures_ : textures_)[Key(t2)];
     if (w) *w = t2->width();
     if (h) *h = t2->height();
     const bool changed =
@@ -167,8 +170,8 @@ GLuint GlResources::TextureFor(Texture* tex, int* w, int* h) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         // Rows from the bottom, as GL keeps them.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t2->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, decoded ? GL_SRGB8_ALPHA8 : GL_RGBA8, t2->width(), t2->height(), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, t2->pixels().data());
         g.mips = t2->mipmaps() && t2->filterMode != FilterMode::Point;
         if (g.mips) glGenerateMipmap(GL_TEXTURE_2D);
         g.version = t2->version();
@@ -251,10 +254,12 @@ void GlResources::ReleaseMesh(const Mesh* m) {
 }
 
 void GlResources::ReleaseTexture(const Texture* t) {
-    auto it = textures_.find(Key(t));
-    if (it == textures_.end()) return;
-    glDeleteTextures(1, &it->second.tex);
-    textures_.erase(it);
+    for (auto* map : {&textures_, &srgbTextures_}) {
+        auto it = map->find(Key(t));
+        if (it == map->end()) continue;
+        glDeleteTextures(1, &it->second.tex);
+        map->erase(it);
+    }
 }
 
 void GlResources::ReleaseTarget(const RenderTexture* rt) {

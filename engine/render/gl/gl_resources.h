@@ -31,8 +31,10 @@ public:
     GlTarget& TargetFor(RenderTexture* rt);
     /// Binds a render texture's framebuffer, or the screen for null; gives its size.
     void BindTarget(RenderTexture* rt, int& w, int& h);
-    /// The GL texture of a texture (uploaded when new or changed); 0 when it has none.
-    GLuint TextureFor(Texture* tex, int* w = nullptr, int* h = nullptr);
+    /// The GL texture of a texture (uploaded when new or changed); 0 when it has none. With `srgb`,
+    /// a colour texture authored in sRGB (Texture2D::sRGB) comes as a copy in an sRGB format, which the
+    /// sampler decodes to linear light before it filters; other textures come as they are.
+    GLuint TextureFor(Texture* tex, int* w = nullptr, int* h = nullptr, bool srgb = false);
     /// The uploaded mesh (uploaded now when new or changed); null when it cannot be drawn.
     GlMesh* MeshFor(Mesh* m);
     /// An uploaded mesh, by the mesh's key; MeshFor made it this frame.
@@ -47,6 +49,7 @@ private:
     GlState& state_;
     int screenW_ = 1, screenH_ = 1;
     std::unordered_map<uint64_t, GlTexture> textures_;
+    std::unordered_map<uint64_t, GlTexture> srgbTextures_;  // the sRGB copies, made on first use
     std::unordered_map<uint64_t, GlMesh> meshes_;
     std::unordered_map<uint64_t, GlTarget> targets_;
     GLuint white_ = 0;

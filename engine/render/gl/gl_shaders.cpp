@@ -45,69 +45,106 @@ uniform vec4 u_ShadowParams;
 uniform float u_ShadowReceive;
 uniform vec3 u_FogColor;
 uniform vec3 u_FogParams;
+// Colours are authored in sRGB (textures, vertex colours, material colours) and the targets hold
+// sRGB. Built with LINEAR, a world shader decodes what it reads, lights and fogs in linear space and
+// encodes what it writes; without (and always for the UI), both are the identity. Lit shaders
+// decode their vertex and material colours in the vertex stage, and read colour textures through
+// sRGB texture formats, which the sampler decodes before it filters.
+vec3 Decode(vec3 c) {
+#ifdef LINEAR
+    c = max(c, vec3(0.0));
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+#else
+    return c;
+#endif
+}
 )";
-// What lit and world shaders call in their fragment stage: how much of the
-// directional light reaches a point (1 lit .. 0 wholly in shadow, soft edged:
-// four filtered taps of the shadow map) and the fog over a colour.
+// What lit and world shaders call in their fragment stage: how much of the directional light
+// reaches a point (1 lit .. 0 wholly in shadow, soft edged: three filtered taps of the shadow map),
+// the point lights, the fog over a colour. A feature the backend has switched off (SHADOWS, FOG,
+// POINT_LIGHTS not defined) compiles to nothing: a software rasteriser runs both sides of every
+// branch, so a uniform saying "off" would save nothing.
 constexpr const char* kFragmentFunctions = R"(
 uniform highp sampler2DShadow u_ShadowMap;
 float ShadowLight(vec3 world, vec3 normal) {
+#ifdef SHADOWS
     if (u_ShadowParams.x <= 0.0 || u_ShadowReceive < 0.5) return 1.0;
     // Pushed out along the normal by about a texel, so that a surface does not shadow itself.
-    vec4 s = u_ShadowMatrix * vec4(world + normalize(normal) * u_ShadowParams.z, 1.0);
-    vec3 p = s.xyz / s.w;
+    vec4 s = u_ShadowMatrix * vec4(world + normal * u_ShadowParams.z, 1.0);
+    vec3 p = s.xyz;  // an orthographic light: w is 1
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float t = u_ShadowParams.y * 0.75;
-    float lit = 0.25 * (texture(u_ShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
-                        texture(u_ShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
-                        texture(u_ShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
-                        texture(u_ShadowMap, vec3(p.xy + vec2(t, t), p.z)));
+    // Three filtered taps on a circle of about a texel (each compares and blends four texels): as soft
+    // as four taps on a square, for three quarters of the reads.
+    float t = u_ShadowParams.y;
+    float lit = (texture(u_ShadowMap, vec3(p.xy + t * vec2(0.0, 0.9), p.z)) +
+                 texture(u_ShadowMap, vec3(p.xy + t * vec2(0.78, -0.45), p.z)) +
+                 texture(u_ShadowMap, vec3(p.xy + t * vec2(-0.78, -0.45), p.z))) * (1.0 / 3.0);
     // Faded out towards the edge of the shadowed distance instead of ending in a line.
     float fade = u_ShadowParams.w;
     float edge = clamp((length(world - u_CameraPos) - 0.8 * fade) / (0.2 * fade), 0.0, 1.0);
     return 1.0 - u_ShadowParams.x * (1.0 - mix(lit, 1.0, edge));
+#else
+    return 1.0;
+#endif
 }
+// The draw's own point lights (at most four: the backend passes those that reach it, and builds a
+// variant without any of this for the draws that none reaches).
 uniform vec4 u_PointLights[8];
 uniform int u_PointLightCount;
 // The point lights' diffuse light at a point: each fades to nothing at its range.
 vec3 PointLights(vec3 world, vec3 normal) {
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= u_PointLightCount) break;
+#ifdef POINT_LIGHTS
+    for (int i = 0; i < u_PointLightCount; ++i) {
         vec4 at = u_PointLights[2 * i];
         vec3 toLight = at.xyz - world;
         float d = length(toLight);
         float fade = clamp(1.0 - d / at.w, 0.0, 1.0);
         sum += u_PointLights[2 * i + 1].rgb * (fade * fade) * max(dot(normal, toLight / max(d, 1e-4)), 0.0);
     }
+#endif
     return sum;
 }
-// Colours are authored in sRGB (textures, vertex colours, material colours) and the targets hold
-// sRGB. With u_Linear on, a world shader decodes what it reads, lights and fogs in linear space and
-// encodes what it writes; off (and always for the UI), both are the identity.
-uniform float u_Linear;
-vec3 Decode(vec3 c) {
-    if (u_Linear < 0.5) return c;
-    c = max(c, vec3(0.0));
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
-}
+// Linear light to sRGB. Square roots instead of the power of 1/2.4: within 0.4 of a step of 255 of
+// the exact curve (every 8-bit value comes back as itself), and a software rasteriser takes a
+// square root in one instruction where a power costs a logarithm and an exponential.
 vec3 Encode(vec3 c) {
-    if (u_Linear < 0.5) return c;
-    c = max(c, vec3(0.0));
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+#ifdef LINEAR
+    c = clamp(c, vec3(0.0), vec3(1.0));
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;
+    return mix(c * 12.92, curve, step(vec3(0.0031308), c));
+#else
+    return c;
+#endif
 }
 vec3 ApplyFog(vec3 color, vec3 world) {
+#ifdef FOG
     if (u_FogParams.z < 0.5) return color;
     float f = clamp((length(world - u_CameraPos) - u_FogParams.x) * u_FogParams.y, 0.0, 1.0);
     return mix(color, u_FogColor, f);
+#else
+    return color;
+#endif
 }
 // An unlit colour under the fog: converted only where fog reaches it, since a decode and its
-// encode give the colour back (a software rasteriser pays for every power it computes).
+// encode give the colour back. The decode here is a cubic close to the curve (within about 1 %):
+// what it changes is mixed toward the fog anyway, and where no fog reaches the colour stays exact.
 vec3 FogUnlit(vec3 color, vec3 world) {
+#ifdef FOG
     if (u_FogParams.z < 0.5) return color;
     float f = clamp((length(world - u_CameraPos) - u_FogParams.x) * u_FogParams.y, 0.0, 1.0);
     if (f <= 0.0) return color;
-    return Encode(mix(Decode(color), u_FogColor, f));
+#ifdef LINEAR
+    vec3 c = clamp(color, vec3(0.0), vec3(1.0));
+    vec3 lin = c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878);
+    return Encode(mix(lin, u_FogColor, f));
+#else
+    return mix(color, u_FogColor, f);
+#endif
+#else
+    return color;
+#endif
 }
 )";
 
@@ -224,9 +261,12 @@ std::string WithVertexStage(const std::string& src) {
 }
 
 void GlShaders::Drop() {
-    for (auto& [n, s] : shaders_)
+    for (auto& [n, s] : shaders_) {
         for (auto& p : s->passes)
             glDeleteProgram(p.program);
+        for (auto& p : s->lightPasses)
+            glDeleteProgram(p.program);
+    }
     shaders_.clear();
     if (shadowDepth_)
         for (auto& p : shadowDepth_->passes)
@@ -253,7 +293,19 @@ int GlShaders::Precompile() {
     return built;
 }
 
-bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass, std::string& error) {
+void GlShaders::SetFeatures(bool linear, bool fog, bool shadows, bool pointLights) {
+    std::string defines;
+    if (linear) defines += "#define LINEAR 1\n";
+    if (fog) defines += "#define FOG 1\n";
+    if (shadows) defines += "#define SHADOWS 1\n";
+    if (defines == features_ && pointLights == pointLights_) return;
+    Drop();
+    features_ = defines;
+    pointLights_ = pointLights;
+}
+
+bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass, bool pointLights,
+                          std::string& error) {
 #ifdef LIFESPAN_GLES
     const bool es = true;
 #else
@@ -263,7 +315,8 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass
     // ES has no uniform initialisers: the file's values are set once the program is linked.
     std::vector<UniformDefault> defaults;
     const std::string body = es ? StripUniformInitialisers(source, defaults) : source;
-    std::string defs = GlslHeader(es) + "#define PASS " + std::to_string(pass) + "\n";
+    std::string defs = GlslHeader(es) + "#define PASS " + std::to_string(pass) + "\n" + features_ +
+                       (pointLights ? "#define POINT_LIGHTS 1\n" : "");
     std::string vs = defs + "#define VERTEX 1\n" + kVertexPreamble + kCommonPreamble + "#line 1\n" + body;
     std::string fs = defs + "#define FRAGMENT 1\n" + kFragmentPreamble + kCommonPreamble + kFragmentFunctions +
                      "#line 1\n" + body;
@@ -293,6 +346,7 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass
     ++stats_.shaderCompiles;
     PassProgram p;
     p.program = prog;
+    p.srgbTextures = sp.srgbTextures;
     p.uViewProj = glGetUniformLocation(prog, "u_ViewProj");
     p.uCameraPos = glGetUniformLocation(prog, "u_CameraPos");
     p.uLightDir = glGetUniformLocation(prog, "u_LightDir");
@@ -308,7 +362,6 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass
     p.uFogParams = glGetUniformLocation(prog, "u_FogParams");
     p.uPointLights = glGetUniformLocation(prog, "u_PointLights");
     p.uPointLightCount = glGetUniformLocation(prog, "u_PointLightCount");
-    p.uLinear = glGetUniformLocation(prog, "u_Linear");
     glUseProgram(prog);
     if (const GLint shadowMap = glGetUniformLocation(prog, "u_ShadowMap"); shadowMap >= 0)
         glUniform1i(shadowMap, kShadowUnit);
@@ -362,20 +415,27 @@ bool GlShaders::BuildPass(ShaderProgram& sp, const std::string& source, int pass
     }
     glUseProgram(0);
     state_.ForgetProgram();
-    sp.passes.push_back(std::move(p));
+    (pointLights ? sp.lightPasses : sp.passes).push_back(std::move(p));
     return true;
 }
 
 bool GlShaders::BuildShader(ShaderProgram& sp, const std::string& src, std::string& error) {
     sp.state = ParseDirectives(src);
+    sp.srgbTextures = src.find("//! srgb textures") != std::string::npos;
     const int passes = CountPasses(src);
     const std::string body = WithVertexStage(src);
-    for (int i = 0; i < passes; ++i) {
-        if (!BuildPass(sp, body, i, error)) {
-            for (auto& p : sp.passes)
-                glDeleteProgram(p.program);
-            sp.passes.clear();
-            return false;
+    // A shader that adds point lights gets a second build with them, for the draws that some reach.
+    const bool lit = pointLights_ && body.find("PointLights(") != std::string::npos;
+    for (int variant = 0; variant < (lit ? 2 : 1); ++variant) {
+        for (int i = 0; i < passes; ++i) {
+            if (!BuildPass(sp, body, i, variant == 1, error)) {
+                for (auto* list : {&sp.passes, &sp.lightPasses}) {
+                    for (auto& p : *list)
+                        glDeleteProgram(p.program);
+                    list->clear();
+                }
+                return false;
+            }
         }
     }
     return true;

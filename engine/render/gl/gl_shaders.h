@@ -31,15 +31,20 @@ public:
     void Drop();
     /// Builds every shader file under shaders/ now; returns how many built from their own source.
     int Precompile();
+    /// The features every program is built with (LINEAR, FOG, SHADOWS defined; with point lights,
+    /// shaders that add them get their second build); a change drops the built programs.
+    void SetFeatures(bool linear, bool fog, bool shadows, bool pointLights);
 
 private:
-    bool BuildPass(ShaderProgram& sp, const std::string& body, int pass, std::string& error);
+    bool BuildPass(ShaderProgram& sp, const std::string& body, int pass, bool pointLights, std::string& error);
     bool BuildShader(ShaderProgram& sp, const std::string& src, std::string& error);
 
     GlRenderStats& stats_;
     GlState& state_;
     std::unordered_map<std::string, std::unique_ptr<ShaderProgram>> shaders_;
     std::unique_ptr<ShaderProgram> shadowDepth_;
+    std::string features_;
+    bool pointLights_ = false;
 };
 
 /// The source with the vertex stage it asks for added when it has none of its own.

@@ -36,6 +36,7 @@ void GlState::Reset() {
     curMaterial_ = nullptr;
     curTexture_ = nullptr;
     curBlend_ = curZWrite_ = curZTest_ = curCull_ = -1;
+    curLights_ = ~0u;
     for (GLuint& b : boundTex_)
         b = 0;
     glUseProgram(0);
@@ -103,6 +104,8 @@ void GlState::UsePass(const PassProgram& p, const FrameUniforms& fu) {
     curPass_ = &p;
     curMaterial_ = nullptr;
     curTexture_ = nullptr;
+    curLights_ = ~0u;
+    linear_ = fu.linear > 0.5f;
     if (p.uViewProj >= 0) glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, fu.viewProj.m);
     if (p.uCameraPos >= 0) glUniform3f(p.uCameraPos, fu.cameraPos.x, fu.cameraPos.y, fu.cameraPos.z);
     if (p.uLightDir >= 0) glUniform3f(p.uLightDir, fu.lightDir.x, fu.lightDir.y, fu.lightDir.z);
@@ -113,10 +116,22 @@ void GlState::UsePass(const PassProgram& p, const FrameUniforms& fu) {
     if (p.uShadowParams >= 0) glUniform4fv(p.uShadowParams, 1, fu.shadowParams);
     if (p.uFogColor >= 0) glUniform3f(p.uFogColor, fu.fogColor.r, fu.fogColor.g, fu.fogColor.b);
     if (p.uFogParams >= 0) glUniform3fv(p.uFogParams, 1, fu.fogParams);
-    if (p.uPointLightCount >= 0) glUniform1i(p.uPointLightCount, fu.pointLightCount);
-    if (p.uLinear >= 0) glUniform1f(p.uLinear, fu.linear);
-    if (p.uPointLights >= 0 && fu.pointLightCount > 0)
-        glUniform4fv(p.uPointLights, 2 * fu.pointLightCount, fu.pointLights);
+}
+
+void GlState::SetPointLights(const PassProgram& p, const FrameUniforms& fu, uint32_t key) {
+    if (key == curLights_ || p.uPointLightCount < 0) return;
+    curLights_ = key;
+    float v[8 * kMaxPointLights];
+    int n = 0;
+    const int count = static_cast<int>((key >> 16) & 7u);
+    for (int i = 0; i < count && n < kMaxPointLights; ++i) {
+        const int at = static_cast<int>((key >> (4 * i)) & 15u);
+        if (at >= fu.pointLightCount) continue;
+        std::memcpy(v + 8 * n, fu.pointLights + 8 * at, 8 * sizeof(float));
+        ++n;
+    }
+    glUniform1i(p.uPointLightCount, n);
+    if (n > 0 && p.uPointLights >= 0) glUniform4fv(p.uPointLights, 2 * n, v);
 }
 
 void GlState::SetReceive(PassProgram& p, bool receive) {
@@ -133,10 +148,11 @@ void GlState::ApplyMaterial(PassProgram& p, const Material* m, Texture* itemText
     // Every texture is made ready (uploads bind on whatever unit is active) before any is bound.
     Texture* main = itemTexture ? itemTexture : (m ? m->mainTexture() : nullptr);
     int tw = 0, th = 0;
-    const GLuint mainTex = resources.TextureFor(main, &tw, &th);
+    const bool srgb = linear_ && p.srgbTextures;
+    const GLuint mainTex = resources.TextureFor(main, &tw, &th, srgb);
     GLuint slotTex[8] = {};
     for (UniformSlot& u : p.uniforms)
-        if (u.unit > 0) slotTex[u.unit] = resources.TextureFor(m ? m->GetTexture(u.name) : nullptr);
+        if (u.unit > 0) slotTex[u.unit] = resources.TextureFor(m ? m->GetTexture(u.name) : nullptr, nullptr, nullptr, srgb);
     for (UniformSlot& u : p.uniforms) {
         if (u.unit >= 0) {
             BindTexture(u.unit, slotTex[u.unit], resources.white());

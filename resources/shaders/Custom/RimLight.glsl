@@ -1,5 +1,6 @@
 // Lit colour with a rim: where the surface turns away from the viewer
 // (1 - N.V) between _RimMin and _RimMax, _RimColor is added.
+//! srgb textures
 //! blend off
 //! zwrite on
 //! cull back
@@ -13,12 +14,16 @@ out vec3 v_Normal;
 out vec3 v_World;
 out vec2 v_UV;
 out vec4 v_Color;
+out vec3 v_Rim;
 void main() {
     vec4 world = a_Model * vec4(a_Position, 1.0);
     v_World = world.xyz;
     v_Normal = mat3(a_Model) * a_Normal;
     v_UV = a_UV;
-    v_Color = a_Color * a_InstanceColor;
+    // sRGB-authored colours decoded here, once a vertex (the texture is decoded by its format).
+    vec4 c = a_Color * a_InstanceColor * _Color;
+    v_Color = vec4(Decode(c.rgb), c.a);
+    v_Rim = Decode(_RimColor.rgb) * _RimColor.a;
     gl_Position = u_ViewProj * world;
 }
 #endif
@@ -28,15 +33,15 @@ in vec3 v_Normal;
 in vec3 v_World;
 in vec2 v_UV;
 in vec4 v_Color;
+in vec3 v_Rim;
 void main() {
     vec3 n = normalize(v_Normal);
     vec3 toEye = normalize(u_CameraPos - v_World);
     float diffuse = max(dot(n, -u_LightDir), 0.0) * ShadowLight(v_World, n);
-    vec4 albedo = _Color * v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
-    albedo.rgb = Decode(albedo.rgb);
+    vec4 albedo = v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
     float rim = smoothstep(_RimMin, max(_RimMax, _RimMin + 1e-4), 1.0 - max(dot(n, toEye), 0.0));
     vec3 light = u_Ambient + u_LightColor * diffuse + PointLights(v_World, n);
-    vec3 lit = albedo.rgb * light + Decode(_RimColor.rgb) * _RimColor.a * rim;
+    vec3 lit = albedo.rgb * light + v_Rim * rim;
     o_Color = vec4(Encode(ApplyFog(lit, v_World)), albedo.a);
 }
 #endif

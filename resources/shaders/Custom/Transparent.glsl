@@ -1,4 +1,5 @@
 // Lit colour blended by the alpha of _Color (the fading character): no depth write.
+//! srgb textures
 //! blend alpha
 //! zwrite off
 uniform vec4 _Color = vec4(1.0);
@@ -13,7 +14,9 @@ void main() {
     v_World = world.xyz;
     v_Normal = mat3(a_Model) * a_Normal;
     v_UV = a_UV;
-    v_Color = a_Color * a_InstanceColor;
+    // sRGB-authored colours decoded here, once a vertex (the texture is decoded by its format).
+    vec4 c = a_Color * a_InstanceColor * _Color;
+    v_Color = vec4(Decode(c.rgb), c.a);
     gl_Position = u_ViewProj * world;
 }
 #endif
@@ -26,8 +29,7 @@ in vec4 v_Color;
 void main() {
     vec3 n = normalize(v_Normal);
     float diffuse = max(dot(n, -u_LightDir), 0.0) * ShadowLight(v_World, n);
-    vec4 albedo = _Color * v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
-    albedo.rgb = Decode(albedo.rgb);
+    vec4 albedo = v_Color * (u_HasMainTex > 0.5 ? texture(_MainTex, v_UV) : vec4(1.0));
     o_Color = vec4(Encode(ApplyFog(albedo.rgb * (u_Ambient + u_LightColor * diffuse), v_World)), albedo.a);
 }
 #endif

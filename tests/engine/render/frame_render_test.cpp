@@ -244,28 +244,51 @@ TEST_F(RenderFixture, SceneLightingSetsAmbientAndFogAndMeshesCastUnlessSwitchedO
     EXPECT_EQ(capture.Count("is not beyond fogStart"), 1u);
 }
 
-TEST_F(RenderFixture, ADrawIsLitByTheFourNearestPointLightsTheCameraSees) {
-    Cube("cube", {0, 0, 0}, &opaque);
-    auto bulb = [&](const char* name, Vector3 at) {
+TEST_F(RenderFixture, EachMeshIsLitByTheFourNearestPointLightsThatReachIt) {
+    // The camera stands at z = -10 looking along +z.
+    Cube("near", {0, 0, 0}, &opaque);
+    Cube("far", {0, 0, 60}, &opaque);   // beside a light far from the camera
+    Cube("dark", {6, 0, 20}, &opaque);  // out of every light's range
+    auto bulb = [&](const std::string& name, Vector3 at, float range = 2.0f) {
         auto* o = w.Create(name);
         o->transform()->SetPosition(at);
         auto* l = o->AddComponent<Light>();
         l->type = LightType::Point;
-        l->range = 2.0f;
+        l->range = range;
         return l;
     };
-    // The camera stands at z = -10 looking along +z.
-    for (int i = 0; i < 6; ++i)
-        bulb(("bulb" + std::to_string(i)).c_str(), {0, 0, static_cast<float>(5 - 2 * i)});
-    bulb("behind", {0, 0, -20});
-    bulb("off", {0, 0, -6})->SetEnabled(false);
+    // Six over the near cube (its top at y = 0.5), made out of order; all reach it, four light it.
+    for (int k : {3, 0, 5, 1, 4, 2})
+        bulb("over" + std::to_string(k), {0, 0.6f + 0.25f * static_cast<float>(k), 0});
+    bulb("by far", {0, 0, 61.7f});          // 1.2 from the far cube's face
+    bulb("short", {6, 0, 22.0f}, 1.4f);     // 1.5 from the dark cube's face: not quite reaching
+    bulb("behind", {0, 0, -20});            // out of the view
+    bulb("off", {0, 1, 0})->SetEnabled(false);
     w.Step();
     const auto& st = RenderWorld::Current()->nullBackend()->stats();
     ASSERT_FALSE(st.lastFrame.empty());
-    const auto& lights = st.lastFrame.front().look.pointLights;
-    ASSERT_EQ(lights.size(), static_cast<size_t>(kMaxPointLights));
-    for (size_t i = 0; i < lights.size(); ++i)
-        EXPECT_FLOAT_EQ(lights[i].position.z, -5.0f + 2.0f * static_cast<float>(i)) << "nearest first";
+    const RenderStats::CameraDraw& d = st.lastFrame.front();
+    // The camera hands on every light reaching into its view, nearest it first.
+    ASSERT_EQ(d.look.pointLights.size(), 8u);
+    for (size_t i = 1; i < d.look.pointLights.size(); ++i)
+        EXPECT_LE((d.look.pointLights[i - 1].position - Vector3(0, 0, -10)).sqrMagnitude(),
+                  (d.look.pointLights[i].position - Vector3(0, 0, -10)).sqrMagnitude());
+    auto litBy = [&](const std::string& cube) {
+        std::vector<Vector3> out;
+        for (size_t i = 0; i < d.items.size(); ++i)
+            if (d.items[i] && d.items[i]->GetName() == cube)
+                for (int at : d.itemLights[i])
+                    out.push_back(d.look.pointLights[static_cast<size_t>(at)].position);
+        return out;
+    };
+    const std::vector<Vector3> near = litBy("near");
+    ASSERT_EQ(near.size(), static_cast<size_t>(kMaxPointLights));
+    for (size_t i = 0; i < near.size(); ++i)
+        EXPECT_FLOAT_EQ(near[i].y, 0.6f + 0.25f * static_cast<float>(i)) << "nearest the cube first";
+    const std::vector<Vector3> far = litBy("far");
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_FLOAT_EQ(far[0].z, 61.7f);
+    EXPECT_TRUE(litBy("dark").empty());
 }
 
 TEST(ParticleSystem, EmissionCountsOverTime) {

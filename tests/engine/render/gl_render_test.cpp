@@ -663,6 +663,24 @@ TEST_F(GlRender, ACubeOverAPlaneShadowsItWhereTheLightSays) {
     }
 }
 
+TEST_F(GlRender, CastersBeyondTheShadowedDistanceAreLeftOutOfTheMap) {
+    GlRenderOptions o = backend_->options();
+    o.shadowDistance = 10;
+    backend_->SetOptions(o);
+    MakeCamera();  // at z = -5, looking along +z
+    SceneObject* sun = world_->Create("sun");
+    sun->transform()->SetRotation(Quaternion::Euler(50, 0, 0));
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->shadows = LightShadows::Soft;
+    Material* m = MakeMaterial("Standard", Color::white());
+    MakeMesh(PrimitiveType::Cube, m, {0, 0, 2});
+    MakeMesh(PrimitiveType::Cube, m, {0, 0, 80}, Vector3::one() * 4.0f);  // in view, far past the shadows
+    world_->Step();
+    EXPECT_EQ(backend_->stats().frameInstances, 2);
+    EXPECT_EQ(backend_->stats().frameShadowCasters, 1);
+}
+
 // The map moves in whole texels as the camera runs along, and keeps its size as it turns: a
 // point of the world lands on the same place within a texel, and edges do not crawl.
 TEST(ShadowFit, TheMapMovesInWholeTexelsAndKeepsItsSizeAsTheCameraMoves) {
@@ -774,6 +792,30 @@ TEST_F(GlRender, APointLightBrightensWhatIsWithinItsRange) {
     EXPECT_PIXEL(Pixel(32 + 11, 32), Color32(51, 51, 51));
 }
 
+TEST_F(GlRender, TwinMeshesAreLitOnlyByThePointLightsThatReachEach) {
+    Camera* cam = MakeCamera();
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+    render_->ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    // Two cubes of one mesh and material (drawn instanced when nothing tells them apart), a red light
+    // just above the right one and out of the left one's reach.
+    Material* white = MakeMaterial("Standard", Color(1, 1, 1, 1));
+    MakeMesh(PrimitiveType::Cube, white, {-2, 0, 0});
+    MakeMesh(PrimitiveType::Cube, white, {2, 0, 0});
+    SceneObject* bulb = world_->Create("bulb");
+    bulb->transform()->SetPosition({2, 1.2f, 0});
+    auto* light = bulb->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->color = Color(1, 0, 0, 1);
+    light->intensity = 2.0f;
+    light->range = 2.0f;
+    world_->Step();
+    const Color32 lit = Pixel(32 + 11, 32), unlit = Pixel(32 - 11, 32);
+    EXPECT_GT(lit.r, 150) << "the cube under the light";
+    EXPECT_PIXEL(unlit, Color32(51, 51, 51));  // its twin: ambient only
+    EXPECT_EQ(backend_->stats().frameInstances, 2);
+}
+
 // Linear-space lighting: colours are authored in sRGB, decoded before the light and encoded again
 // as the pass writes them. Unlit, that round trip gives back the authored colour exactly.
 class GlLinearRender : public GlRender {
@@ -828,6 +870,43 @@ TEST_F(GlLinearRender, AnSrgbTextureComesOutAsTheSameSrgbColourUnlit) {
             }
         }
     }
+}
+
+TEST_F(GlLinearRender, AnSrgbTextureIsDecodedBeforeItIsFiltered) {
+    // Black and white texels, filtered: half way between them is half the light (0.5 linear, 188 in
+    // sRGB) when the texture is decoded before filtering, and 128 when the filtered value is.
+    Texture2D tex(2, 1, TextureFormat::RGBA32, false);
+    tex.filterMode = FilterMode::Bilinear;
+    tex.wrapMode = TextureWrapMode::Clamp;
+    tex.SetPixel(0, 0, Color::black());
+    tex.SetPixel(1, 0, Color::white());
+    tex.Apply();
+    MakeCamera();
+    render_->ambientLight = Color::black();
+    world_->Create("sun")->AddComponent<Light>()->type = LightType::Directional;  // straight on, 1
+    Material* m = MakeMaterial("Standard", Color::white());
+    m->SetMainTexture(&tex);
+    MakeMesh(PrimitiveType::Quad, m, {}, Vector3::one() * 4.0f);
+    // The quad's middle (u = 0.5) lies between the two middle columns of the screen.
+    for (bool linear : {true, false}) {
+        Linear(linear);
+        world_->Step();
+        const int middle = (Pixel(31, 32).r + Pixel(32, 32).r) / 2;
+        EXPECT_NEAR(middle, linear ? 188 : 128, 4) << (linear ? "linear" : "gamma");
+    }
+    // Glyph coverage and other data are read as stored: a mid grey is a value of 0.5, not a colour
+    // (which would be 0.216 in linear light and come out as the grey it is).
+    const Color grey(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1);
+    tex.SetPixel(0, 0, grey);
+    tex.SetPixel(1, 0, grey);
+    tex.Apply();
+    Linear(true);
+    world_->Step();
+    EXPECT_NEAR(Pixel(32, 32).r, 128, 1) << "a colour texture";
+    tex.sRGB = false;
+    tex.Touch();
+    world_->Step();
+    EXPECT_NEAR(Pixel(32, 32).r, 188, 2) << "a data texture is not decoded";
 }
 
 TEST_F(GlLinearRender, LightAndFogAddUpInLinearSpace) {
