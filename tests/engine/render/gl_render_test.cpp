@@ -101,6 +101,17 @@ protected:
         r->SetSharedMaterial(m);
         return r;
     }
+    /// A red point light of intensity 2 at `pos`.
+    Light* MakeRedPointLight(Vector3 pos, float range) {
+        SceneObject* bulb = world_->Create("bulb");
+        bulb->transform()->SetPosition(pos);
+        auto* light = bulb->AddComponent<Light>();
+        light->type = LightType::Point;
+        light->color = Color(1, 0, 0, 1);
+        light->intensity = 2.0f;
+        light->range = range;
+        return light;
+    }
     Color32 Pixel(int x, int y, RenderTexture* target = nullptr) {
         std::vector<Color32> px;
         EXPECT_TRUE(backend_->ReadPixels(target, {x, y, 1, 1}, px));
@@ -775,13 +786,7 @@ TEST_F(GlRender, APointLightBrightensWhatIsWithinItsRange) {
     cam->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
     render_->ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
     MakeMesh(PrimitiveType::Plane, MakeMaterial("Standard", Color(1, 1, 1, 1)));
-    SceneObject* bulb = world_->Create("bulb");
-    bulb->transform()->SetPosition({2, 1, 0});
-    auto* light = bulb->AddComponent<Light>();
-    light->type = LightType::Point;
-    light->color = Color(1, 0, 0, 1);
-    light->intensity = 2.0f;
-    light->range = 3.0f;
+    Light* light = MakeRedPointLight({2, 1, 0}, 3.0f);
     world_->Step();
     const Color32 under = Pixel(32 + 11, 32), far = Pixel(32 - 16, 32);
     EXPECT_GT(under.r, 150) << "straight under the light: (1 - 1/3)^2 x 2 of red over the ambient";
@@ -802,13 +807,7 @@ TEST_F(GlRender, TwinMeshesAreLitOnlyByThePointLightsThatReachEach) {
     Material* white = MakeMaterial("Standard", Color(1, 1, 1, 1));
     MakeMesh(PrimitiveType::Cube, white, {-2, 0, 0});
     MakeMesh(PrimitiveType::Cube, white, {2, 0, 0});
-    SceneObject* bulb = world_->Create("bulb");
-    bulb->transform()->SetPosition({2, 1.2f, 0});
-    auto* light = bulb->AddComponent<Light>();
-    light->type = LightType::Point;
-    light->color = Color(1, 0, 0, 1);
-    light->intensity = 2.0f;
-    light->range = 2.0f;
+    MakeRedPointLight({2, 1.2f, 0}, 2.0f);
     world_->Step();
     const Color32 lit = Pixel(32 + 11, 32), unlit = Pixel(32 - 11, 32);
     EXPECT_GT(lit.r, 150) << "the cube under the light";
